@@ -1,0 +1,29 @@
+#pragma once
+// SerialPortIo on QSerialPort: COM ports, USB adapters and pseudo-terminals by path.
+
+#include "link/serialport.h"
+
+#include <QSerialPort>
+
+namespace stelvar {
+
+class QtSerialPortIo final : public SerialPortIo {
+public:
+    QtSerialPortIo();
+    bool open(const QString& name, QString* error) override;
+    void close() override;
+    bool isOpen() const override;
+    bool write(const QByteArray& bytes, QString* error) override;
+    qint64 bytesWaiting() override;
+    bool waitForByte(int timeoutMs) override;
+    bool readByte(char* byte) override;
+    QString lostReason() const override { return m_lostReason; }
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    QString m_lostReason;
+};
+
+} // namespace stelvar

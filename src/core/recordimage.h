@@ -1,0 +1,99 @@
+#pragma once
+// One way to read and write the byte image of a file record. A record type declares its
+// fields as Field constants with explicit offsets (checked at compile time next to the
+// declaration) and encodes itself through ImageWriter / decodes through ImageReader.
+// Integers are little-endian two's complement, Single/Double IEEE-754 little-endian,
+// Booleans one byte (any non-zero byte reads as true), Text[N] a length byte plus N bytes.
+
+#include <QByteArray>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace stelvar {
+
+struct Field {
+    int offset;
+    int width;
+    constexpr int end() const { return offset + width; }
+};
+
+// A Text[N] field: a length byte followed by N characters.
+constexpr Field textField(int offset, int capacity) {
+    return Field{offset, capacity + 1};
+}
+
+constexpr bool naturallyAligned(Field f, int alignment) {
+    return f.offset % alignment == 0;
+}
+
+class ImageReader {
+public:
+    // The image must hold at least the record's size; callers check that.
+    explicit ImageReader(const QByteArray& image) : m_image(image) {}
+
+    quint8 u8(int offset) const { return static_cast<quint8>(m_image.at(offset)); }
+    bool boolean(int offset) const { return u8(offset) != 0; }
+    qint32 i32(int offset) const { return static_cast<qint32>(u32(offset)); }
+    qint16 i16(int offset) const {
+        return static_cast<qint16>(u8(offset) | (u8(offset + 1) << 8));
+    }
+    quint32 u32(int offset) const {
+        return quint32(u8(offset)) | (quint32(u8(offset + 1)) << 8) |
+               (quint32(u8(offset + 2)) << 16) | (quint32(u8(offset + 3)) << 24);
+    }
+    quint64 u64(int offset) const {
+        return quint64(u32(offset)) | (quint64(u32(offset + 4)) << 32);
+    }
+    float single(int offset) const { return std::bit_cast<float>(u32(offset)); }
+    double real(int offset) const { return std::bit_cast<double>(u64(offset)); }
+    // A length byte larger than the field's capacity is clamped to the capacity.
+    QByteArray text(Field f) const {
+        const int capacity = f.width - 1;
+        int length = u8(f.offset);
+        if (length > capacity)
+            length = capacity;
+        return m_image.mid(f.offset + 1, length);
+    }
+
+private:
+    const QByteArray& m_image;
+};
+
+class ImageWriter {
+public:
+    // Starts from an all-zero image, so padding and unused text tails are written as zeros.
+    explicit ImageWriter(int size) : m_image(size, '\0') {}
+
+    void u8(int offset, quint8 v) { m_image[offset] = static_cast<char>(v); }
+    void boolean(int offset, bool v) { u8(offset, v ? 1 : 0); }
+    void u32(int offset, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            u8(offset + i, static_cast<quint8>(v >> (8 * i)));
+    }
+    void i32(int offset, qint32 v) { u32(offset, static_cast<quint32>(v)); }
+    void i16(int offset, qint16 v) {
+        u8(offset, static_cast<quint8>(v & 0xff));
+        u8(offset + 1, static_cast<quint8>((static_cast<quint16>(v) >> 8) & 0xff));
+    }
+    void u64(int offset, quint64 v) {
+        u32(offset, static_cast<quint32>(v));
+        u32(offset + 4, static_cast<quint32>(v >> 32));
+    }
+    void single(int offset, float v) { u32(offset, std::bit_cast<quint32>(v)); }
+    void real(int offset, double v) { u64(offset, std::bit_cast<quint64>(v)); }
+    // Text longer than the capacity is cut to it.
+    void text(Field f, const QByteArray& value) {
+        const int capacity = f.width - 1;
+        const int length = value.size() < capacity ? int(value.size()) : capacity;
+        u8(f.offset, static_cast<quint8>(length));
+        std::memcpy(m_image.data() + f.offset + 1, value.constData(), size_t(length));
+    }
+
+    const QByteArray& image() const { return m_image; }
+
+private:
+    QByteArray m_image;
+};
+
+} // namespace stelvar

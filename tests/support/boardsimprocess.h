@@ -1,0 +1,26 @@
+#pragma once
+// A running stelvar-boardsim for tests: started with the given options, its pseudo-terminal
+// path taken from the first line it prints, stopped when this object goes.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace stelvar::test {
+
+class BoardSimProcess {
+public:
+    explicit BoardSimProcess(const QStringList& options = {});
+    ~BoardSimProcess();
+
+    bool ok() const { return !m_path.isEmpty(); }
+    QString devicePath() const { return m_path; }
+    // Stops the simulator and returns what it printed after the first line.
+    QString stop();
+
+private:
+    QProcess m_process;
+    QString m_path;
+};
+
+} // namespace stelvar::test
