@@ -1,0 +1,232 @@
+// Sensor curves of the SensorInterface2 family: values to board counts and back, and the
+// display text shown next to every heater value.
+#include "sensor2/conversions.h"
+#include "sensor2/model.h"
+
+#include <QLocale>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using namespace stelvar::sensor2;
+
+namespace {
+
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+enum CountRoutine { Percent, Value, Volt };
+
+} // namespace
+
+class TestConversions : public QObject {
+    Q_OBJECT
+    QLocale m_startLocale;
+
+private slots:
+    void cleanup() { QLocale::setDefault(m_startLocale); }
+
+    // Write direction: the count of every sensor code, and for the thermistors the trace with
+    // the resistance rounded down, the volts and the count.
+    void writeDirection_data() {
+        QTest::addColumn<int>("sensor");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("volts");
+        QTest::addColumn<QString>("trace");
+        QTest::addColumn<int>("digits");
+        QTest::newRow("10k at 25") << 1 << 25.0 << 1.49928 << "-> 10011 Ohm 1.50 V 38381" << 38381;
+        QTest::newRow("10k at 50") << 1 << 50.0 << 2.01564 << "-> 3604 Ohm 2.02 V 51599" << 51599;
+        QTest::newRow("API at 25") << 2 << 25.0 << 0.82965 << "-> 30199 Ohm 0.83 V 21238" << 21238;
+        QTest::newRow("Thermo at 50")
+            << 3 << 50.0 << 1.98145 << "-> 3925 Ohm 1.98 V 50724" << 50724;
+        QTest::newRow("cooler at 25")
+            << 4 << 25.0 << 1.35876 << "-> 30006 Ohm 1.36 V 34783" << 34783;
+        QTest::newRow("cooler at -20, above 65535")
+            << 4 << -20.0 << 3.10155 << "-> 277507 Ohm 3.10 V 79398" << 79398;
+        QTest::newRow("cooler at 50") << 4 << 50.0 << None << QString() << 16457;
+        // T and 1/T in single precision move these counts by one
+        QTest::newRow("10k at 47.3") << 1 << 47.3 << None << QString() << 50532;
+        QTest::newRow("Thermo at 2.5") << 3 << 2.5 << None << QString() << 23052;
+        QTest::newRow("thermocouple at 315") << 100 << 315.0 << None << QString() << 40319;
+        QTest::newRow("thermocouple 1000 at 825") << 101 << 825.0 << None << QString() << 35199;
+        QTest::newRow("percent truncates toward zero") << 0 << -3.7 << None << QString() << -3;
+        QTest::newRow("digit truncates") << 10 << 2000.7 << None << QString() << 2000;
+        QTest::newRow("unknown code truncates") << 7 << -3.7 << None << QString() << -3;
+    }
+    void writeDirection() {
+        QFETCH(int, sensor);
+        QFETCH(double, value);
+        QFETCH(double, volts);
+        QFETCH(QString, trace);
+        QFETCH(int, digits);
+
+        QCOMPARE(AllThermCalc(value, sensor), digits);
+        if (trace.isEmpty())
+            return;
+        QString zwi = QStringLiteral("dropped");
+        const double r = TempToResistor(float(value), sensor, zwi);
+        const double v = ResistorToVolt(r, sensor, zwi);
+        QVERIFY2(std::abs(v - volts) < 5e-6, qPrintable(QString::number(v, 'g', 10)));
+        QCOMPARE(VoltToByte(v, zwi), digits);
+        QCOMPARE(zwi, trace);
+    }
+
+    // Read direction: board counts back to values; arithmetic failures give 0.
+    void readDirection_data() {
+        QTest::addColumn<int>("sensor");
+        QTest::addColumn<double>("slope");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("lo");
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("10k, 51599") << 1 << 1.0 << 0.0 << 143 << 201 << 49.9987 << 1e-4;
+        QTest::newRow("thermocouple, 40319") << 100 << 1.0 << 0.0 << 127 << 157 << 314.997 << 1e-3;
+        QTest::newRow("cooler reads its own scale") << 4 << 1.0 << 0.0 << 73 << 64 << 27.29 << 0.01;
+        QTest::newRow("10k, 0") << 1 << 1.0 << 0.0 << 0 << 0 << 0.0 << 0.0;
+        QTest::newRow("API, 0") << 2 << 1.0 << 0.0 << 0 << 0 << 0.0 << 0.0;
+        QTest::newRow("Thermo, 0") << 3 << 1.0 << 0.0 << 0 << 0 << 0.0 << 0.0;
+        QTest::newRow("10k above 2.5 V") << 1 << 1.0 << 0.0 << 255 << 255 << 0.0 << 0.0;
+        QTest::newRow("cooler above 12 V") << 4 << 1.0 << 0.0 << 223 << 239 << 0.0 << 0.0;
+        QTest::newRow("cooler, 0") << 4 << 1.0 << 0.0 << 0 << 0 << 0.0 << 0.0;
+        QTest::newRow("percent, slope and offset") << 0 << 0.5 << 10.0 << 232 << 3 << 490.0 << 0.0;
+        QTest::newRow("digit, plain count") << 10 << 0.5 << 10.0 << 208 << 7 << 2000.0 << 0.0;
+        QTest::newRow("thermocouple 1000, 35199")
+            << 101 << 1.0 << 0.0 << 127 << 137 << 825.0 << 0.03;
+        QTest::newRow("unknown code like percent") << 7 << 0.5 << 10.0 << 232 << 3 << 490.0 << 0.0;
+    }
+    void readDirection() {
+        QFETCH(int, sensor);
+        QFETCH(double, slope);
+        QFETCH(double, offset);
+        QFETCH(int, lo);
+        QFETCH(int, hi);
+        QFETCH(double, expected);
+        QFETCH(double, tolerance);
+        const double value = FromDigit(sensor, slope, offset, lo, hi);
+        QVERIFY2(std::abs(value - expected) <= tolerance,
+                 qPrintable(QString::number(value, 'g', 10)));
+    }
+
+    void countTrace_data() {
+        QTest::addColumn<int>("routine");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("50 %") << int(Percent) << 50.0 << 32767 << "32767";
+        QTest::newRow("100 %") << int(Percent) << 100.0 << 65535 << "65535";
+        QTest::newRow("0.5 %") << int(Percent) << 0.5 << 327 << "0327";
+        QTest::newRow("count rounds down") << int(Value) << -3.5 << -4 << "-004";
+        QTest::newRow("0 V") << int(Volt) << 0.0 << 0 << "0000";
+        QTest::newRow("volts not clamped") << int(Volt) << 3.0 << 76798 << "76798";
+    }
+    void countTrace() {
+        QFETCH(int, routine);
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, trace);
+        QString zwi = QStringLiteral("x ");
+        const int d = routine == Percent ? PercentToByte(value, zwi)
+                      : routine == Value ? ValueToByte(value, zwi)
+                                         : VoltToByte(value, zwi);
+        QCOMPARE(d, digits);
+        QCOMPARE(zwi, QStringLiteral("x ") + trace);
+    }
+
+    void splitCount_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<int>("lo");
+        QTest::newRow("40319") << 40319 << 157 << 127;
+        QTest::newRow("65535") << 65535 << 255 << 255;
+        QTest::newRow("79398 not clamped") << 79398 << 310 << 38;
+        QTest::newRow("-3 not clamped") << -3 << -1 << 253;
+        QTest::newRow("-256") << -256 << -1 << 0;
+    }
+    void splitCount() {
+        QFETCH(int, count);
+        QFETCH(int, hi);
+        QFETCH(int, lo);
+        const CountBytes b = SplitCount(count);
+        QCOMPARE(b.hi, hi);
+        QCOMPARE(b.lo, lo);
+    }
+
+    // The display uses the decimal separator of the user's locale and no group separators.
+    void display_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("sensor");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("percent 50")
+            << "en_US" << 0 << 50.0 << " grdC 50.00 % 32767 MSB: 127 LSB: 255";
+        QTest::newRow("thermocouple 300")
+            << "en_US" << 100 << 300.0 << " grdC 1.50 V 38399 MSB: 149 LSB: 255";
+        QTest::newRow("digit 2000")
+            << "en_US" << 10 << 2000.0 << " grdC 2000.00 % 2000 MSB: 007 LSB: 208";
+        QTest::newRow("10k at 50")
+            << "en_US" << 1 << 50.0 << " grdC -> 3604 Ohm 2.02 V 51599 MSB: 201 LSB: 143";
+        QTest::newRow("cooler at -20")
+            << "en_US" << 4 << -20.0 << " grdC -> 277507 Ohm 3.10 V 79398 MSB: 310 LSB: 038";
+        QTest::newRow("thermocouple 1000 at 600")
+            << "en_US" << 101 << 600.0 << " grdC 1.00 V 25599 MSB: 099 LSB: 255";
+        QTest::newRow("unknown code shows the count")
+            << "en_US" << 7 << 2000.7 << " grdC 2000.70 % 2000 MSB: 007 LSB: 208";
+        QTest::newRow("German 10k at 50")
+            << "de_DE" << 1 << 50.0 << " grdC -> 3604 Ohm 2,02 V 51599 MSB: 201 LSB: 143";
+        QTest::newRow("German percent 50")
+            << "de_DE" << 0 << 50.0 << " grdC 50,00 % 32767 MSB: 127 LSB: 255";
+        QTest::newRow("German digit 2000")
+            << "de_DE" << 10 << 2000.0 << " grdC 2000,00 % 2000 MSB: 007 LSB: 208";
+    }
+    void display() {
+        QFETCH(QString, locale);
+        QFETCH(int, sensor);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(AllToStr(value, sensor), text);
+    }
+
+    void numbersInEditFields_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<double>("value");
+        QTest::newRow("point") << "en_US"
+                               << "12.5" << true << 12.5;
+        QTest::newRow("comma") << "de_DE"
+                               << "-2,5" << true << -2.5;
+        QTest::newRow("point in a comma locale") << "de_DE"
+                                                 << "12.5" << false << 0.0;
+        QTest::newRow("group separator") << "en_US"
+                                         << "1,000" << false << 0.0;
+        QTest::newRow("not a number") << "en_US"
+                                      << "12a" << false << 0.0;
+        QTest::newRow("empty") << "de_DE"
+                               << "" << false << 0.0;
+    }
+    void numbersInEditFields() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, readable);
+        QFETCH(double, value);
+        QLocale::setDefault(QLocale(locale));
+        double parsed = 99.0;
+        QCOMPARE(ParseNumber(text, parsed), readable);
+        QCOMPARE(parsed, readable ? value : 99.0);
+        if (readable)
+            QCOMPARE(FormatFixed(parsed, 1), text);
+    }
+
+    void modelUsesTheLoopsSensorCode() {
+        VaskSensor2Model m;
+        m.DataSet[3].HeatSet[2].Sensor = SensorThermocouple;
+        m.DataSet[3].HeatSet[1].Sensor = SensorTherm10k;
+        QCOMPARE(m.AllThermCalc(315, 3, 2), 40319);
+        QCOMPARE(m.AllThermCalc(50, 3, 1), 51599);
+        QCOMPARE(m.AllToStr(300, 3, 2), QStringLiteral(" grdC 1.50 V 38399 MSB: 149 LSB: 255"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConversions)
+#include "tst_conversions.moc"
