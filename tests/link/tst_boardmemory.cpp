@@ -176,7 +176,9 @@ private slots:
             return {{dataAnswer(address % 256, 1, 2, 3), 0}};
         });
         QVector<qint32> values(8, -1);
-        QVERIFY(ReadBytesFromController(b.ex, 512, 6, values));
+        bool allBlocks = false;
+        QVERIFY(ReadBytesFromController(b.ex, 512, 6, values, &allBlocks));
+        QVERIFY(allBlocks);
         QCOMPARE(b.peer.commands(),
                  (QList<QByteArray>{"CR018 F 00512 4 \r", "CR018 F 00516 4 \r"}));
         QCOMPARE(values, (QVector<qint32>{0, 1, 2, 3, 4, 1, -1, -1}));
@@ -198,7 +200,9 @@ private slots:
             return {{dataAnswer(9, 9, 9, 9), 0}};
         });
         QVector<qint32> values(8, -1);
-        QVERIFY(ReadBytesFromController(b.ex, 512, 8, values));
+        bool allBlocks = true;
+        QVERIFY(ReadBytesFromController(b.ex, 512, 8, values, &allBlocks));
+        QVERIFY(!allBlocks);
         QCOMPARE(b.peer.commands().size(), 3 + 1);
         QCOMPARE(values, (QVector<qint32>{-1, -1, -1, -1, 9, 9, 9, 9}));
     }

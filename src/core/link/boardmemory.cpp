@@ -22,16 +22,21 @@ QByteArray CloseCommand(const QByteArray& adressStr) {
     return "RL" + adressStr + '\r';
 }
 
-QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr, const bool bits[8]) {
+QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr,
+                             const std::array<bool, 8>& bits) {
     QByteArray s = code + adressStr + ' ';
     for (int k = 7; k >= 0; --k)
         s += bits[k] ? '1' : '0';
     return s + '\r';
 }
 
-bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values) {
+bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
+                             bool* allBlocks) {
+    if (allBlocks)
+        *allBlocks = false;
     if (count <= 0)
         return false;
+    bool every = true;
     if (values.size() < count)
         values.resize(count);
     std::array<qint32, 4> work{0, 0, 0, 0};
@@ -45,7 +50,10 @@ bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<q
             for (int j = 0; j < 4; ++j)
                 if (4 * k + j < count)
                     values[4 * k + j] = work[j];
+        every = every && ok;
     }
+    if (allBlocks)
+        *allBlocks = every;
     return ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QVector>
+#include <array>
 
 namespace stelvar {
 
@@ -10,7 +11,9 @@ class Exchange;
 
 // Reads count bytes from start in blocks of four (three tries a block) into values.
 // The result is the last block's; a failed block leaves its values as they were.
-bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values);
+// allBlocks, when given, tells whether every block was read.
+bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
+                             bool* allBlocks = nullptr);
 // Reads the five serial characters and, in families with a revision, the revision letter
 // (updated in place). Shows the family's message once and returns "-----" on failure.
 QByteArray ReadSNFromController(Exchange& ex, char& revision);
@@ -24,6 +27,7 @@ QByteArray WriteCommand(const QByteArray& adressStr, qint32 memoryAddress, qint3
                         qint32 b2, qint32 b3);                               // "CW.. F aaaaa 4 b b b b\r"
 QByteArray CloseCommand(const QByteArray& adressStr);                       // "RL..\r"
 // Output mask: code + address + blank + bits 8..1 as "1"/"0" + carriage return.
-QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr, const bool bits[8]);
+QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr,
+                             const std::array<bool, 8>& bits);
 
 } // namespace stelvar
