@@ -15,8 +15,11 @@ public:
 
     bool ok() const { return !m_path.isEmpty(); }
     QString devicePath() const { return m_path; }
-    // Stops the simulator and returns what it printed after the first line.
+    // Stops the simulator and returns what it printed after the first line (standard
+    // output, then standard error).
     QString stop();
+    // For a simulator that ends by itself (a board hung up): true once it has.
+    bool waitForExit(int timeoutMs);
 
 private:
     QProcess m_process;

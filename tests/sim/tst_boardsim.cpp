@@ -1,0 +1,213 @@
+// stelvar-boardsim over a real pseudo-terminal, driven by the program's own serial link and
+// exchange: what each fault does to an acknowledged write, hang-ups, reopening the device,
+// and the memory and log files.
+
+#include "boardsimprocess.h"
+#include "link/boardmemory.h"
+#include "link/exchange.h"
+#include "link/profile.h"
+#include "link/seriallink.h"
+#include "scripteddialogs.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace stelvar;
+using test::BoardSimProcess;
+
+namespace {
+
+// The program's side of the line: a link on the simulator's device and an exchange with
+// the SensorInterface2 family's parameters (four attempts, every trace line kept).
+struct Client {
+    explicit Client(const QString& device) : link(conf), ex(link, profiles::VaskSensor2) {
+        conf.ActCom = device.toLocal8Bit();
+        ex.setAddress(17);
+    }
+    bool open() { return ex.RSIsOpen = link.SerialOpen(); }
+
+    TConf conf;
+    SerialLink link;
+    Exchange ex;
+};
+
+} // namespace
+
+class TestBoardSim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void faultsSeenBySendRsOk_data();
+    void faultsSeenBySendRsOk();
+    void hangUpEndsARunQuickly();
+    void deviceSurvivesReopening_data();
+    void deviceSurvivesReopening();
+    void memoriesAndCommandLogFiles();
+    void badOptionsRefuseToStart_data();
+    void badOptionsRefuseToStart();
+};
+
+void TestBoardSim::faultsSeenBySendRsOk_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("calls");       // the same write, this often
+    QTest::addColumn<QString>("results"); // one T or F a call
+    QTest::addColumn<int>("traceLines");
+    QTest::addColumn<QString>("lastAnswer"); // as the trace renders it
+
+    const QString ok = "<002>OK<003>05";
+    QTest::newRow("no fault") << QStringList{} << 1 << "T" << 1 << ok;
+    QTest::newRow("answer on the third attempt")
+        << QStringList{"--from-attempt", "17:3"} << 1 << "T" << 3 << ok;
+    QTest::newRow("attempts count anew after an answer")
+        << QStringList{"--from-attempt", "17:2"} << 2 << "TT" << 4 << ok;
+    QTest::newRow("silent") << QStringList{"--silent", "17"} << 1 << "F" << 4 << "";
+    QTest::newRow("silent range taking in the board")
+        << QStringList{"--silent", "16-18"} << 1 << "F" << 4 << "";
+    QTest::newRow("silence elsewhere") << QStringList{"--silent", "18"} << 1 << "T" << 1 << ok;
+    QTest::newRow("every second answer lost")
+        << QStringList{"--drop-every", "17:2"} << 2 << "TT" << 3 << ok;
+    QTest::newRow("corrupted STX")
+        << QStringList{"--corrupt", "17:1"} << 1 << "F" << 4 << "BOK<003>05";
+    QTest::newRow("corrupted block check is not looked at")
+        << QStringList{"--corrupt", "17:6"} << 1 << "T" << 1 << "<002>OK<003>0u";
+    QTest::newRow("every second answer corrupted")
+        << QStringList{"--corrupt", "17:2:2"} << 2 << "TT" << 3 << ok;
+    QTest::newRow("answer in delayed pieces")
+        << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
+    QTest::newRow("garbage in front")
+        << QStringList{"--garbage", "17:xy"} << 1 << "F" << 4 << "xy" + ok;
+    QTest::newRow("paced at 38400 baud") << QStringList{"--pace"} << 1 << "T" << 1 << ok;
+}
+
+void TestBoardSim::faultsSeenBySendRsOk() {
+    QFETCH(QStringList, options);
+    QFETCH(int, calls);
+    QFETCH(QString, results);
+    QFETCH(int, traceLines);
+    QFETCH(QString, lastAnswer);
+
+    test::ScriptedDialogs dialogs;
+    BoardSimProcess sim(options);
+    QVERIFY(sim.ok());
+    Client client(sim.devicePath());
+    QVERIFY(client.open());
+
+    QString got;
+    for (int i = 0; i < calls; ++i)
+        got += client.ex.SendRS_OK(WriteCommand("017", 512, 1, 2, 3, 4)) ? 'T' : 'F';
+    QCOMPARE(got, results);
+    const QStringList& trace = client.ex.trace();
+    QCOMPARE(trace.size(), traceLines);
+    QCOMPARE(trace.last(), "out: CW017 F 00512 4 001 002 003 004<013> in: " + lastAnswer);
+    QCOMPARE(dialogs.texts(), QStringList());
+}
+
+void TestBoardSim::hangUpEndsARunQuickly() {
+    test::ScriptedDialogs dialogs;
+    BoardSimProcess sim({"--hangup-after", "17:5"});
+    QVERIFY(sim.ok());
+    Client client(sim.devicePath());
+    QVERIFY(client.open());
+
+    QElapsedTimer timer;
+    timer.start();
+    QString got;
+    for (int k = 0; k < 20; ++k)
+        got += client.ex.SendRS_OK(WriteCommand("017", 512 + 4 * k, k, 0, 0, 0)) ? 'T' : 'F';
+    // Fifteen writes to a silent board would take four receive windows each.
+    QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(got, QString(5, 'T') + QString(15, 'F'));
+    QVERIFY(!client.link.isOpen());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().text.contains(sim.devicePath()),
+             qPrintable(dialogs.messages.first().text));
+
+    QVERIFY(sim.waitForExit(10000));
+    QVERIFY2(sim.stop().contains("017 hung up"), "the simulator says which board hung up");
+}
+
+void TestBoardSim::deviceSurvivesReopening_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("unpaced") << QStringList{};
+    QTest::newRow("paced") << QStringList{"--pace"};
+}
+
+void TestBoardSim::deviceSurvivesReopening() {
+    QFETCH(QStringList, options);
+    test::ScriptedDialogs dialogs;
+    BoardSimProcess sim(options);
+    QVERIFY(sim.ok());
+    Client client(sim.devicePath());
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(client.open());
+        char revision = '?';
+        QCOMPARE(ReadSNFromController(client.ex, revision), QByteArray("S0170"));
+        QCOMPARE(revision, 'R');
+        client.link.SerialClose();
+        // While nobody has the device open, the simulator must neither fail nor spin.
+        QTest::qWait(100);
+    }
+    QCOMPARE(dialogs.texts(), QStringList());
+    QVERIFY(sim.stop().contains("stopped after 6 commands"));
+}
+
+void TestBoardSim::memoriesAndCommandLogFiles() {
+    QTemporaryDir dir;
+    const QString memories = dir.filePath("memories.txt");
+    const QString log = dir.filePath("commands.log");
+    test::ScriptedDialogs dialogs;
+    {
+        BoardSimProcess sim({"--save", memories, "--log", log});
+        QVERIFY(sim.ok());
+        Client client(sim.devicePath());
+        QVERIFY(client.open());
+        QVERIFY(client.ex.SendRS_OK(WriteCommand("017", 512, 1, 2, 3, 4)));
+        QVERIFY(client.ex.SendRS_OK("CW017 F 00516 4 310 000 000 000\r"));
+        QVERIFY(client.ex.SendRS("CR007 F 00000 4\r").isEmpty());
+        client.link.SerialClose();
+        QVERIFY(sim.stop().contains("017 warning: field 310 is outside 0..255, kept as 054"));
+    }
+    QFile logFile(log);
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    QCOMPARE(logFile.readAll().split('\n'),
+             (QList<QByteArray>{
+                 "017 out: CW017 F 00512 4 001 002 003 004<013> in: <002>OK<003>05",
+                 "017 out: CW017 F 00516 4 310 000 000 000<013> in: <002>OK<003>05"
+                 "  warning: field 310 is outside 0..255, kept as 054",
+                 "007 out: CR007 F 00000 4<013> in:   no answer: no board at this address", ""}));
+
+    BoardSimProcess sim({"--load", memories, "--boards", "17"});
+    QVERIFY(sim.ok());
+    Client client(sim.devicePath());
+    QVERIFY(client.open());
+    QVector<qint32> values;
+    QVERIFY(ReadBytesFromController(client.ex, 512, 8, values));
+    QCOMPARE(values, (QVector<qint32>{1, 2, 3, 4, 54, 0, 0, 0}));
+    client.ex.setAddress(18); // saved, but not on this bus
+    QVERIFY(client.ex.SendRS("CR018 F 00000 4\r").isEmpty());
+    QCOMPARE(dialogs.texts(), QStringList());
+}
+
+void TestBoardSim::badOptionsRefuseToStart_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("fault for an empty address") << QStringList{"--silent", "7"} << "no board";
+    QTest::newRow("attempt missing") << QStringList{"--from-attempt", "17"} << "--from-attempt";
+    QTest::newRow("character 0") << QStringList{"--corrupt", "17:0"} << "--corrupt";
+    QTest::newRow("address beyond 255") << QStringList{"--boards", "17,300"} << "--boards";
+    QTest::newRow("memory file missing")
+        << QStringList{"--load", "/nonexistent/memories.txt"} << "cannot load";
+}
+
+void TestBoardSim::badOptionsRefuseToStart() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, complaint);
+    BoardSimProcess sim(options);
+    QVERIFY(!sim.ok());
+    const QString printed = sim.stop();
+    QVERIFY2(printed.contains(complaint), qPrintable(printed));
+}
+
+QTEST_GUILESS_MAIN(TestBoardSim)
+#include "tst_boardsim.moc"
