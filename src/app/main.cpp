@@ -1,0 +1,63 @@
+// Program entry: the dialogs, the ports the program knows, the windows, the message loop.
+
+#include "link/seriallink.h"
+#include "mainwindow.h"
+#include "sim/simport.h"
+#include "stelvarapp.h"
+#include "widgetdialogs.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Without a display QApplication aborts; say why instead.
+bool displayAvailable(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable(argc, argv)) {
+        std::fputs("stelvar: no display available (set DISPLAY, or run with "
+                   "QT_QPA_PLATFORM=offscreen)\n",
+                   stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Stelvar"));
+
+    stelvar::WidgetDialogs widgetDialogs;
+    stelvar::setDialogs(&widgetDialogs);
+
+    int result = 0;
+    {
+        stelvar::StelvarApp app;
+        app.link().setPortFactory([](const QString& name) {
+            return name == QLatin1String(stelvar::SimulatorPortName)
+                       ? stelvar::makeSimulatorPort()
+                       : stelvar::SerialLink::makeDefaultPort();
+        });
+        app.link().setExtraPortNames({QString::fromLatin1(stelvar::SimulatorPortName)});
+        QObject::connect(&app, &stelvar::StelvarApp::mainWindowClosed, &application,
+                         &QApplication::quit);
+
+        app.frmMain()->show();
+        result = QApplication::exec();
+    }
+    stelvar::setDialogs(nullptr);
+    return result;
+}

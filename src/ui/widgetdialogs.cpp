@@ -1,0 +1,118 @@
+#include "widgetdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace stelvar {
+namespace {
+
+int g_modalDepth = 0;
+
+QMessageBox::Icon boxIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box without a caption of its own is titled after its kind, a plain one after the program.
+QString defaultCaption(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return QStringLiteral("Information");
+    case MessageIcon::Warning:
+        return QStringLiteral("Warning");
+    case MessageIcon::Error:
+        return QStringLiteral("Error");
+    case MessageIcon::None:
+        break;
+    }
+    return QStringLiteral("Stelvar");
+}
+
+QString runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    const QString filter = qtFileFilter(request.filter);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.presetPath.isEmpty()) {
+        const QFileInfo preset(request.presetPath);
+        dialog.setDirectory(preset.absolutePath());
+        dialog.selectFile(preset.fileName());
+    }
+    ModalDialogScope running;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void WidgetDialogs::showMessage(MessageIcon icon, const QString& text, const QString& caption) {
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? defaultCaption(icon) : caption, text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    ModalDialogScope running;
+    box.exec();
+}
+
+QString WidgetDialogs::openFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+QString WidgetDialogs::saveFileName(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+QString qtFileFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns =
+            i + 1 < parts.size()
+                ? parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '))
+                : QString();
+        if (patterns.trimmed().isEmpty()) {
+            if (!description.isEmpty())
+                entries << description;
+            continue;
+        }
+        const QString inBrackets = QLatin1Char('(') + patterns.trimmed() + QLatin1Char(')');
+        if (description.isEmpty())
+            entries << inBrackets;
+        else if (description.endsWith(inBrackets))
+            entries << description; // Qt reads the patterns from the brackets already there
+        else
+            entries << description + QLatin1Char(' ') + inBrackets;
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+int modalDialogDepth() {
+    return g_modalDepth;
+}
+
+ModalDialogScope::ModalDialogScope() {
+    ++g_modalDepth;
+}
+
+ModalDialogScope::~ModalDialogScope() {
+    --g_modalDepth;
+}
+
+} // namespace stelvar
