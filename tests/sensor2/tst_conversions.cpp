@@ -115,7 +115,7 @@ private slots:
         QTest::newRow("50 %") << int(Percent) << 50.0 << 32767 << "32767";
         QTest::newRow("100 %") << int(Percent) << 100.0 << 65535 << "65535";
         QTest::newRow("0.5 %") << int(Percent) << 0.5 << 327 << "0327";
-        QTest::newRow("count rounds down") << int(Value) << -3.5 << -4 << "-004";
+        QTest::newRow("count rounds down") << int(Value) << -3.5 << -4 << "00-4";
         QTest::newRow("0 V") << int(Volt) << 0.0 << 0 << "0000";
         QTest::newRow("volts not clamped") << int(Volt) << 3.0 << 76798 << "76798";
     }

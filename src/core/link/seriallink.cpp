@@ -77,14 +77,20 @@ bool SerialLink::SerialClose() {
     return false;
 }
 
+QString SerialLink::takeLostReason() {
+    if (!m_port || m_port->isOpen() || m_port->lostReason().isEmpty())
+        return {};
+    // The port object goes, so the loss is reported once and later sends find no open port.
+    const QString reason = m_port->lostReason();
+    m_port.reset();
+    return reason;
+}
+
 void SerialLink::checkLost() {
-    if (m_port && !m_port->isOpen() && !m_port->lostReason().isEmpty()) {
-        const QString reason = m_port->lostReason();
-        // Reported once: the port object goes, later sends find no open port.
-        m_port.reset();
+    const QString reason = takeLostReason();
+    if (!reason.isEmpty())
         showPlain(QStringLiteral("Connection to ") + m_deviceName + QStringLiteral(" lost: ") +
                   reason);
-    }
 }
 
 void SerialLink::SerMainSend(const QByteArray& sOut) {
@@ -95,10 +101,9 @@ void SerialLink::SerMainSend(const QByteArray& sOut) {
     if (isOpen()) {
         QString error;
         if (!m_port->write(sOut, &error)) {
-            if (m_port->isOpen())
-                showPlain(QStringLiteral("Cloud not send") + error);
-            else
-                checkLost();
+            // A write that lost the port reports the loss here, once.
+            const QString lost = takeLostReason();
+            showPlain(QStringLiteral("Cloud not send") + (lost.isEmpty() ? error : lost));
         }
     }
     processEvents();
@@ -113,7 +118,8 @@ QByteArray SerialLink::SerMainReceive() {
     checkLost();
     // Nothing can arrive on a port that is not open: no need to sit out the window.
     while (isOpen() && timer.elapsed() <= TimeOutMS && !ready) {
-        while (m_port->bytesWaiting() > 0) {
+        // Window events handled meanwhile may have lost the port: look again each time.
+        while (isOpen() && m_port->bytesWaiting() > 0) {
             char c = 0;
             if (!m_port->readByte(&c)) {
                 showPlain(QStringLiteral("exception Laufzeit:") +
@@ -134,7 +140,7 @@ QByteArray SerialLink::SerMainReceive() {
             // Wait for the next byte instead of sleeping fixed steps, so the window ends
             // with the answer's last byte; window events get a turn at least every 10 ms.
             const qint64 left = TimeOutMS - timer.elapsed();
-            if (left <= 0)
+            if (left <= 0 || !isOpen())
                 break;
             m_port->waitForByte(int(qMin<qint64>(left, ByteWaitSliceMs)));
             checkLost();

@@ -48,6 +48,7 @@ signals:
 private:
     void processEvents();
     void checkLost();
+    QString takeLostReason();
 
     TConf& m_conf;
     PortFactory m_factory;

@@ -70,9 +70,10 @@ qint32 truncToInt(double v) {
     return saturate<qint32>(std::trunc(v));
 }
 
-// Zero-padded decimal; the sign goes before the zeros (-3 in four places is -003).
+// Zeros go in front of the decimal text, a minus sign included (-3 in four places is
+// 00-3), as in the byte fields of the commands.
 QString padded(qint32 v, int width) {
-    return QString::asprintf("%0*d", width, v);
+    return QString::number(v).rightJustified(width, QLatin1Char('0'));
 }
 
 void appendCount(QString& zwiString, qint32 d) {

@@ -126,19 +126,18 @@ TransferResult ReadController(Exchange& ex, VaskSensor2Model& m) {
             const QByteArray command =
                 analogReadCommand(ex.AdressStr, AnalogBlockBase + 64 * i + g.offset);
             auto& channels = m.DataSet[i].AnalogSet;
-            // A field that does not decode to a byte keeps the value it had.
-            std::array<quint8, 4> bytes{};
-            for (int c = 0; c < g.channels; ++c)
-                bytes[c] = quint8(analogValue(channels[g.firstChannel + c], g.field));
-            bool ok = Read4ByteString(ex.SendRS(command), bytes);
+            std::array<qint32, 4> values{};
+            bool ok = CRStrTo4Int(ex.SendRS(command), values);
             if (!ok)
-                ok = Read4ByteString(ex.SendRS(command), bytes);
+                ok = CRStrTo4Int(ex.SendRS(command), values);
             if (!ok) {
                 fail = true;
                 continue;
             }
+            // A field that does not decode to a byte keeps the value it had.
             for (int c = 0; c < g.channels; ++c)
-                analogValue(channels[g.firstChannel + c], g.field) = bytes[c];
+                if (values[c] >= 0 && values[c] <= 255)
+                    analogValue(channels[g.firstChannel + c], g.field) = values[c];
         }
     }
     if (m.boardInfo().heaterRead.any())
