@@ -13,11 +13,17 @@
 //   };
 
 #include "stelvarapp.h"
+#include "vasksensor2.h"
 
 namespace stelvar {
 
 EditorFactories builtInEditors() {
     EditorFactories editors;
+    editors[EditorFamily::SensorInterface2] = [](StelvarApp& app) {
+        auto* w = new TfrmVaskSensor2(app);
+        return EditorRegistration{w,
+                                  [w](const Dispatch& d) { w->handOver(d.BoardType, d.AktBoard); }};
+    };
     return editors;
 }
 

@@ -119,7 +119,8 @@ bool WriteSNToController(Exchange& ex, const QByteArray& sn, char revision) {
     } else if (!ex.SendRS_OK(CloseCommand(ex.AdressStr))) {
         fail = true;
     }
-    if (fail)
+    // A cancelled write says so itself; it is no failure of the board.
+    if (fail && !ex.halted())
         showError(QString::fromLatin1(ex.profile().snWriteFailed));
     return !fail;
 }

@@ -265,7 +265,8 @@ QByteArray UVSetpointCommand(const QByteArray& adressStr, int position) {
 bool SendUVSetpoint(Exchange& ex, int position) {
     if (ex.SendRS_OK(UVSetpointCommand(ex.AdressStr, position)))
         return true;
-    showError(QStringLiteral("fail writing to controller"));
+    if (!ex.halted())
+        showError(QStringLiteral("fail writing to controller"));
     return false;
 }
 
