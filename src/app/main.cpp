@@ -1,8 +1,6 @@
-// Program entry: the dialogs, the ports the program knows, the windows, the message loop.
+// Program entry: the dialogs, the windows, the message loop.
 
-#include "link/seriallink.h"
 #include "mainwindow.h"
-#include "sim/simport.h"
 #include "stelvarapp.h"
 #include "widgetdialogs.h"
 
@@ -46,12 +44,6 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         stelvar::StelvarApp app;
-        app.link().setPortFactory([](const QString& name) {
-            return name == QLatin1String(stelvar::SimulatorPortName)
-                       ? stelvar::makeSimulatorPort()
-                       : stelvar::SerialLink::makeDefaultPort();
-        });
-        app.link().setExtraPortNames({QString::fromLatin1(stelvar::SimulatorPortName)});
         QObject::connect(&app, &stelvar::StelvarApp::mainWindowClosed, &application,
                          &QApplication::quit);
 

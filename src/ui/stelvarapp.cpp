@@ -3,6 +3,7 @@
 #include "choosecom.h"
 #include "infowindow.h"
 #include "mainwindow.h"
+#include "sim/simport.h"
 #include "vaskmodul.h"
 
 #include <QWidget>
@@ -38,6 +39,13 @@ template <class W> W* StelvarApp::adopt(W* window) {
 
 StelvarApp::StelvarApp(EditorFactories editors, QObject* parent)
     : QObject(parent), m_link(std::make_unique<SerialLink>(Conf)) {
+    // Besides the machine's serial ports the link knows "SIMULATOR", the simulated board bus
+    // inside the program, so the tool can be tried without an instrument.
+    m_link->setPortFactory([](const QString& name) {
+        return name == QLatin1String(SimulatorPortName) ? makeSimulatorPort()
+                                                        : SerialLink::makeDefaultPort();
+    });
+    m_link->setExtraPortNames({QString::fromLatin1(SimulatorPortName)});
     m_frmMain = adopt(new TfrmMain(*this));
     connect(m_link.get(), &SerialLink::titleRequested, m_frmMain, &QWidget::setWindowTitle);
     m_frmVaskModul = adopt(new TfrmVaskModul(*this, m_frmMain));

@@ -153,11 +153,6 @@ void TestVaskSensor2::init() {
     simulatorBus().setWireBaud(0);
     simulatorBus().onCommand = nullptr;
     m_app = std::make_unique<StelvarApp>();
-    m_app->link().setPortFactory([](const QString& name) {
-        return name == QLatin1String(SimulatorPortName) ? makeSimulatorPort()
-                                                        : SerialLink::makeDefaultPort();
-    });
-    m_app->link().setExtraPortNames({QString::fromLatin1(SimulatorPortName)});
     m_app->Conf.ActCom = SimulatorPortName;
     QVERIFY(editor());
 }
