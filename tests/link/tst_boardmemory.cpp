@@ -2,7 +2,7 @@
 #include "link/boardmemory.h"
 #include "link/exchange.h"
 #include "link/seriallink.h"
-#include "pseudoterminal.h"
+#include "peerbench.h"
 #include "scripteddialogs.h"
 
 #include <QtTest>
@@ -10,23 +10,10 @@
 using namespace stelvar;
 using test::AnswerChunk;
 using test::dataAnswer;
+using test::PeerBench;
 using test::ScriptedPeer;
 
 namespace {
-
-struct Bench {
-    explicit Bench(ScriptedPeer::Responder responder,
-                   const FamilyProfile& profile = profiles::VaskSensor2)
-        : peer(std::move(responder)), link(conf), ex(link, profile) {
-        conf.ActCom = peer.slavePath().toLatin1();
-        ex.setAddress(18);
-        ex.RSIsOpen = link.SerialOpen();
-    }
-    TConf conf;
-    ScriptedPeer peer;
-    SerialLink link;
-    Exchange ex;
-};
 
 // A board whose serial-number bytes are the given eight values.
 ScriptedPeer::Responder memory(QList<int> bytes) {
@@ -59,51 +46,49 @@ private slots:
             << QList<int>{32, 123, 65, 122, 31, 123, 0, 0} << "CaliSetup" << QByteArray("  Az ")
             << 'x';
         QTest::newRow("no revision on the sensor board")
-            << QList<int>{48, 49, 50, 51, 52, 66, 0, 0} << "VaskSensor" << QByteArray("01234") << 'x';
+            << QList<int>{48, 49, 50, 51, 52, 66, 0, 0} << "VaskSensor" << QByteArray("01234")
+            << 'x';
     }
     void readSerialNumber() {
         QFETCH(QList<int>, bytes);
         QFETCH(QString, family);
         QFETCH(QByteArray, sn);
         QFETCH(char, revision);
-        const FamilyProfile& profile =
-            family == "CaliSetup" ? profiles::CaliSetup
-            : family == "VaskSensor" ? profiles::VaskSensor : profiles::VaskSensor2;
-        Bench b(memory(bytes), profile);
+        PeerBench b(memory(bytes), test::profileNamed(family));
         char rev = 'x';
         QCOMPARE(ReadSNFromController(b.ex, rev), sn);
         QCOMPARE(rev, revision);
-        QCOMPARE(b.peer.commands(),
-                 (QList<QByteArray>{"CR018 F 00000 4\r", "CR018 F 00004 4\r"}));
+        QCOMPARE(b.peer.commands(), (QList<QByteArray>{"CR018 F 00000 4\r", "CR018 F 00004 4\r"}));
         QVERIFY(m_dialogs.messages.isEmpty());
     }
 
     void failedReadShowsTheFamilyMessageOnce_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sensor2") << "VaskSensor2" << "Reading serial number failed";
-        QTest::newRow("watchdog") << "BoardWatchdog" << "Reading serial number failed";
-        QTest::newRow("sensor") << "VaskSensor" << "failed reading serial number";
-        QTest::newRow("valve") << "VaskValve" << "Failed to read serial number";
-        QTest::newRow("cali") << "CaliSetup" << "fail reading serial number";
+        QTest::newRow("sensor2") << "VaskSensor2"
+                                 << "Reading serial number failed";
+        QTest::newRow("watchdog") << "BoardWatchdog"
+                                  << "Reading serial number failed";
+        QTest::newRow("sensor") << "VaskSensor"
+                                << "failed reading serial number";
+        QTest::newRow("valve") << "VaskValve"
+                               << "Failed to read serial number";
+        QTest::newRow("cali") << "CaliSetup"
+                              << "fail reading serial number";
     }
     void failedReadShowsTheFamilyMessageOnce() {
         QFETCH(QString, family);
         QFETCH(QString, message);
-        const FamilyProfile* profile = nullptr;
-        for (const FamilyProfile* p : {&profiles::VaskSensor2, &profiles::BoardWatchdog,
-                                       &profiles::VaskSensor, &profiles::VaskValve,
-                                       &profiles::CaliSetup})
-            if (family == QLatin1String(p->name))
-                profile = p;
         // The first answer is one character short.
-        Bench b(
+        PeerBench b(
             [](const QByteArray& command, int) -> QList<AnswerChunk> {
                 if (command.contains("00000"))
-                    return {{dataAnswer(48, 49, 50, 51).left(24) + "\3" "0", 0}};
+                    return {{dataAnswer(48, 49, 50, 51).left(24) + "\3"
+                                                                   "0",
+                             0}};
                 return {{dataAnswer(52, 66, 0, 0), 0}};
             },
-            *profile);
+            test::profileNamed(family));
         char rev = 'A';
         QCOMPARE(ReadSNFromController(b.ex, rev), QByteArray("-----"));
         QCOMPARE(m_dialogs.texts(), QStringList{message});
@@ -111,7 +96,7 @@ private slots:
     }
 
     void closedPortInAFamilyThatHonoursTheFlag() {
-        Bench b(memory({48, 49, 50, 51, 52, 66, 0, 0}));
+        PeerBench b(memory({48, 49, 50, 51, 52, 66, 0, 0}));
         b.ex.RSIsOpen = false;
         char rev = 'A';
         QCOMPARE(ReadSNFromController(b.ex, rev), QByteArray("-----"));
@@ -140,10 +125,8 @@ private slots:
         QFETCH(QString, family);
         QFETCH(QByteArray, sn);
         QFETCH(QList<QByteArray>, commands);
-        const FamilyProfile& profile = family == "VaskValve"    ? profiles::VaskValve
-                                       : family == "VaskSensor" ? profiles::VaskSensor
-                                                                : profiles::VaskSensor2;
-        Bench b([](const QByteArray&, int) { return test::okAnswer(); }, profile);
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); },
+                    test::profileNamed(family));
         QVERIFY(WriteSNToController(b.ex, sn, 'A'));
         QCOMPARE(b.peer.commands(), commands);
         QVERIFY(m_dialogs.messages.isEmpty());
@@ -161,9 +144,8 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, sent);
         QFETCH(QString, message);
-        const FamilyProfile& profile =
-            family == "VaskValve" ? profiles::VaskValve : profiles::VaskSensor2;
-        Bench b([](const QByteArray&, int) -> QList<AnswerChunk> { return {}; }, profile);
+        PeerBench b([](const QByteArray&, int) -> QList<AnswerChunk> { return {}; },
+                    test::profileNamed(family));
         QVERIFY(!WriteSNToController(b.ex, "00000", 'A'));
         QCOMPARE(b.peer.commands().size(), sent);
         QCOMPARE(b.peer.commands().last(), QByteArray("RL018\r"));
@@ -171,7 +153,7 @@ private slots:
     }
 
     void readBytesInBlocks() {
-        Bench b([](const QByteArray& command, int) -> QList<AnswerChunk> {
+        PeerBench b([](const QByteArray& command, int) -> QList<AnswerChunk> {
             const int address = command.mid(8, 5).toInt();
             return {{dataAnswer(address % 256, 1, 2, 3), 0}};
         });
@@ -185,7 +167,7 @@ private slots:
     }
 
     void readNothing() {
-        Bench b([](const QByteArray&, int) { return test::okAnswer(); });
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); });
         QVector<qint32> values(4, 7);
         QVERIFY(!ReadBytesFromController(b.ex, 0, 0, values));
         QVERIFY(b.peer.commands().isEmpty());
@@ -194,9 +176,11 @@ private slots:
 
     void onlyTheLastBlockDecides() {
         // The first block never answers properly; the second does.
-        Bench b([](const QByteArray& command, int) -> QList<AnswerChunk> {
+        PeerBench b([](const QByteArray& command, int) -> QList<AnswerChunk> {
             if (command.contains("00512"))
-                return {{"\2NO\3" "00", 0}};
+                return {{"\2NO\3"
+                         "00",
+                         0}};
             return {{dataAnswer(9, 9, 9, 9), 0}};
         });
         QVector<qint32> values(8, -1);

@@ -4,7 +4,7 @@
 #include "link/exchange.h"
 #include "link/scriptexport.h"
 #include "link/seriallink.h"
-#include "pseudoterminal.h"
+#include "peerbench.h"
 #include "scripteddialogs.h"
 
 #include <QElapsedTimer>
@@ -14,33 +14,10 @@
 
 using namespace stelvar;
 using test::AnswerChunk;
+using test::PeerBench;
 using test::ScriptedPeer;
 
 namespace {
-
-const FamilyProfile* profileByName(const QString& name) {
-    for (const FamilyProfile* p : {&profiles::VaskSensor2, &profiles::BoardWatchdog,
-                                   &profiles::VaskSensor, &profiles::VaskValve,
-                                   &profiles::CaliSetup})
-        if (name == QLatin1String(p->name))
-            return p;
-    return nullptr;
-}
-
-// A board on a pseudo-terminal and an editor's exchange connected to it.
-struct Bench {
-    explicit Bench(ScriptedPeer::Responder responder,
-                   const FamilyProfile& profile = profiles::VaskSensor2)
-        : peer(std::move(responder)), link(conf), ex(link, profile) {
-        conf.ActCom = peer.slavePath().toLatin1();
-        ex.setAddress(18);
-        ex.RSIsOpen = link.SerialOpen();
-    }
-    TConf conf;
-    ScriptedPeer peer;
-    SerialLink link;
-    Exchange ex;
-};
 
 QList<AnswerChunk> silent(const QByteArray&, int) {
     return {};
@@ -64,8 +41,12 @@ private slots:
         QTest::addColumn<int>("traceLines");
         const QByteArray ok = QByteArray("\2OK\3") + "05";
         QTest::newRow("ok with any two characters") << QByteArray("\2OK\3zz") << 1 << true << 1;
-        QTest::newRow("ok without STX is refused") << QByteArray("OK\3" "05") << 1 << false << 4;
-        QTest::newRow("a complete answer that is not ok") << QByteArray("\2NO\3" "05") << 1 << false << 4;
+        QTest::newRow("ok without STX is refused") << QByteArray("OK\3"
+                                                                 "05")
+                                                   << 1 << false << 4;
+        QTest::newRow("a complete answer that is not ok") << QByteArray("\2NO\3"
+                                                                        "05")
+                                                          << 1 << false << 4;
         QTest::newRow("answered at the third attempt") << ok << 3 << true << 3;
         QTest::newRow("answered at the fourth attempt") << ok << 4 << true << 4;
         QTest::newRow("silent board") << QByteArray() << 1 << false << 4;
@@ -75,7 +56,7 @@ private slots:
         QFETCH(int, answeredFromAttempt);
         QFETCH(bool, acknowledged);
         QFETCH(int, traceLines);
-        Bench b([&](const QByteArray&, int index) -> QList<AnswerChunk> {
+        PeerBench b([&](const QByteArray&, int index) -> QList<AnswerChunk> {
             if (index + 1 < answeredFromAttempt || answer.isEmpty())
                 return {};
             return {{answer, 0}};
@@ -91,7 +72,7 @@ private slots:
     }
 
     void sendRsHonoursThePortFlagInVariantA() {
-        Bench b([](const QByteArray&, int) { return test::okAnswer(); });
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); });
         b.ex.RSIsOpen = false;
         QCOMPARE(b.ex.SendRS("RL018\r"), QByteArray());
         QVERIFY(b.ex.trace().isEmpty());
@@ -99,19 +80,22 @@ private slots:
         QVERIFY(b.ex.SendRS_OK("RL018\r"));
         QCOMPARE(b.peer.commands(), QList<QByteArray>{"RL018\r"});
         b.ex.RSIsOpen = true;
-        QCOMPARE(b.ex.SendRS("RL018\r"), QByteArray("\2OK\3" "05"));
+        QCOMPARE(b.ex.SendRS("RL018\r"), QByteArray("\2OK\3"
+                                                    "05"));
         QCOMPARE(b.ex.trace().size(), 2);
     }
 
     void sendRsVariantBSendsRegardless() {
-        Bench b([](const QByteArray&, int) { return test::okAnswer(); }, profiles::VaskSensor);
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); }, profiles::VaskSensor);
         b.ex.RSIsOpen = false;
-        QCOMPARE(b.ex.SendRS("SO002 00000011\r"), QByteArray("\2OK\3" "05"));
-        QCOMPARE(b.ex.trace(), (QStringList{"RS232", "out: SO002 00000011<013> in: <002>OK<003>05"}));
+        QCOMPARE(b.ex.SendRS("SO002 00000011\r"), QByteArray("\2OK\3"
+                                                             "05"));
+        QCOMPARE(b.ex.trace(),
+                 (QStringList{"RS232", "out: SO002 00000011<013> in: <002>OK<003>05"}));
     }
 
     void anAnswerInChunksIsCollected() {
-        Bench b([](const QByteArray&, int) -> QList<AnswerChunk> {
+        PeerBench b([](const QByteArray&, int) -> QList<AnswerChunk> {
             return {{"\2O", 0}, {"K\3", 40}, {"05", 40}};
         });
         QVERIFY(b.ex.SendRS_OK("RL018\r"));
@@ -137,12 +121,15 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("serial number read, no answer")
             << QByteArray("CR018 F 00000 4\r") << QByteArray() << "out: CR018 F 00000 4<013> in: ";
-        QTest::newRow("framing characters")
-            << QByteArray("\2SP048\3") << QByteArray("\2OK\3" "05")
-            << "out: <002>SP048<003> in: <002>OK<003>05";
+        QTest::newRow("framing characters") << QByteArray("\2SP048\3")
+                                            << QByteArray("\2OK\3"
+                                                          "05")
+                                            << "out: <002>SP048<003> in: <002>OK<003>05";
         QTest::newRow("code 14 is itself") << QByteArray("a\x0e") << QByteArray("\x0d")
                                            << QString("out: a") + QChar(14) + " in: <013>";
-        QTest::newRow("zero and Latin-1") << QByteArray("x\0y", 3) << QByteArray("\xb0" "C")
+        QTest::newRow("zero and Latin-1") << QByteArray("x\0y", 3)
+                                          << QByteArray("\xb0"
+                                                        "C")
                                           << QString("out: x<000>y in: ") + QChar(0xB0) + "C";
     }
     void traceRendering() {
@@ -158,8 +145,10 @@ private slots:
         QTest::addColumn<int>("kept");
         QTest::addColumn<QString>("first");
         QTest::newRow("sensor2 keeps every line") << "VaskSensor2" << 30 << 30 << "out: c0 in: ";
-        QTest::newRow("watchdog: 4 fit beside its first line") << "BoardWatchdog" << 4 << 5 << "MemoRS";
-        QTest::newRow("watchdog: the fifth drops the first") << "BoardWatchdog" << 5 << 5 << "out: c0 in: ";
+        QTest::newRow("watchdog: 4 fit beside its first line")
+            << "BoardWatchdog" << 4 << 5 << "MemoRS";
+        QTest::newRow("watchdog: the fifth drops the first")
+            << "BoardWatchdog" << 5 << 5 << "out: c0 in: ";
         QTest::newRow("sensor rolls at 5") << "VaskSensor" << 7 << 5 << "out: c2 in: ";
         QTest::newRow("valve rolls at 5") << "VaskValve" << 4 << 5 << "RS232";
         QTest::newRow("cali keeps 11") << "CaliSetup" << 10 << 11 << "MemoRS";
@@ -172,7 +161,7 @@ private slots:
         QFETCH(QString, first);
         TConf conf;
         SerialLink link(conf);
-        Exchange ex(link, *profileByName(family));
+        Exchange ex(link, test::profileNamed(family));
         for (int i = 0; i < exchanges; ++i)
             ex.MemoRSWrite("c" + QByteArray::number(i), {});
         QCOMPARE(ex.trace().size(), kept);
@@ -181,7 +170,7 @@ private slots:
     }
 
     void scriptModeWritesLinesAndSendsNothing() {
-        Bench b(silent);
+        PeerBench b(silent);
         const QString file = ScriptFileName(b.ex.AdressStr);
         QCOMPARE(file, QString("Board_018.conf"));
         for (int round = 0; round < 2; ++round) {
@@ -193,7 +182,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         // Exported twice: only the second export is there.
         QCOMPARE(f.readAll(), QByteArray("CW018 F 02560 4 001 001 001 001\r\r\n"
-                                         "\2CW048 F 00100 4 001 002 003 004\3" "4E\r\n"));
+                                         "\2CW048 F 00100 4 001 002 003 004\3"
+                                         "4E\r\n"));
         QVERIFY(b.ex.trace().isEmpty());
         QVERIFY(b.peer.commands().isEmpty());
     }
@@ -241,7 +231,7 @@ private slots:
             bool cancelled() const override { return stop; }
             void commandDone() override { ++done; }
         } control;
-        Bench b([](const QByteArray&, int) { return test::okAnswer(); });
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); });
         b.ex.setTransferControl(&control);
         QVERIFY(b.ex.SendRS_OK("CW018 F 00512 4 001 002 003 004\r"));
         QCOMPARE(control.done, 1);

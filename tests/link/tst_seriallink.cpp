@@ -19,9 +19,7 @@ class TestSerialLink : public QObject {
         TConf conf;
         PseudoTerminal pty;
         SerialLink link{conf};
-        Opened() {
-            conf.ActCom = pty.slavePath().toLatin1();
-        }
+        Opened() { conf.ActCom = pty.slavePath().toLatin1(); }
     };
 
 private slots:
@@ -35,7 +33,8 @@ private slots:
         const QByteArray data = QByteArray("\2CR018F00") + "048 049 050 051" + '\3' + "7A";
         QTest::newRow("ok answer ends at its sixth character") << ok << ok << true;
         QTest::newRow("27 characters with ETX at 25") << data << data << true;
-        QTest::newRow("first CR is the last character") << QByteArray("RL018\r") << QByteArray("RL018\r") << true;
+        QTest::newRow("first CR is the last character")
+            << QByteArray("RL018\r") << QByteArray("RL018\r") << true;
         QTest::newRow("ETX plus one runs to the limit")
             << QByteArray("\2OK\3x") << QByteArray("\2OK\3x") << false;
         QTest::newRow("a CR that is not last runs to the limit")
@@ -68,14 +67,16 @@ private slots:
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             o.pty.write("\2OK");
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            o.pty.write("\3" "05");
+            o.pty.write("\3"
+                        "05");
         });
         QElapsedTimer t;
         t.start();
         const QByteArray got = o.link.SerMainReceive();
         const qint64 ms = t.elapsed();
         board.join();
-        QCOMPARE(got, QByteArray("\2OK\3" "05"));
+        QCOMPARE(got, QByteArray("\2OK\3"
+                                 "05"));
         QVERIFY2(ms >= 80 && ms < 200, qPrintable(QString::number(ms)));
     }
 
