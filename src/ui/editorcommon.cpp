@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <utility>
@@ -31,6 +32,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+        case QEvent::FocusIn:
+            m_pressed.clear();
+            break;
         case QEvent::FocusOut: {
             if (m_when == TakeInputOn::OtherKey)
                 break;
@@ -48,9 +52,18 @@ protected:
             m_take();
             break;
         }
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                m_pressed.insert(key->key());
+            break;
+        }
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat())
+            // A release without its press belongs to a key pressed elsewhere: the Enter that
+            // closed a message box is released in the edit that has the focus afterwards,
+            // and taking it there could bring up the same message again, without end.
+            if (key->isAutoRepeat() || !m_pressed.remove(key->key()))
                 break;
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
@@ -69,13 +82,10 @@ protected:
 private:
     TakeInputOn m_when;
     std::function<void()> m_take;
+    QSet<int> m_pressed; // keys pressed here since the widget got the focus
 };
 
 } // namespace
-
-void takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take) {
-    edit->installEventFilter(new InputTaker(edit, when, std::move(take)));
-}
 
 EditorCoordinator& EditorCoordinator::instance() {
     static EditorCoordinator coordinator;
@@ -146,6 +156,36 @@ private:
     int m_total;
     int m_done = 0;
     QProgressDialog m_dialog;
+};
+
+// While the window exchanges with its board without a dialog of its own, the user's clicks
+// and keys in it are dropped: each would start something inside the exchange, which lets
+// window events through while it waits for the board.
+class EditorWindow::InputBlock final : public QObject {
+public:
+    explicit InputBlock(EditorWindow* editor) : m_editor(editor) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+            return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_editor;
+        default:
+            return false;
+        }
+    }
+
+private:
+    EditorWindow* m_editor;
 };
 
 EditorWindow::EditorWindow(StelvarApp& app, const FamilyProfile& profile, QWidget* parent)
@@ -224,8 +264,16 @@ void EditorWindow::windowActivated() {
     m_closeAfterExchange = false;
     if (m_progress)
         m_progress->left = false;
-    // The return from a message box of the activation sequence itself.
-    if (m_inActivation)
+    // The return from a message box of the activation sequence itself. A hand-over of the
+    // board chooser that arrived while the sequence read from the board starts afresh once
+    // the sequence has ended.
+    if (m_inActivation) {
+        if (m_freshPending)
+            m_activationDeferred = true;
+        return;
+    }
+    // Its activation is queued already.
+    if (m_activationClaimed)
         return;
     EditorCoordinator& coordinator = EditorCoordinator::instance();
     // Still holding the port: the user never left, this is the return from one of our own
@@ -272,12 +320,32 @@ void EditorWindow::runActivation() {
         m_activationDeferred = true;
         return;
     }
+    activateNow();
+}
+
+void EditorWindow::activateNow() {
     EditorCoordinator::instance().m_portOwner = this;
-    m_inActivation = true;
-    const bool fresh = std::exchange(m_freshPending, false);
-    FormActivate(fresh);
-    m_inActivation = false;
+    {
+        // The serial-number read lets window events through; a click meanwhile would nest a
+        // file dialog or a fill inside the sequence.
+        InputBlock block(this);
+        m_inActivation = true;
+        const bool fresh = std::exchange(m_freshPending, false);
+        FormActivate(fresh);
+        m_inActivation = false;
+    }
     endBusy();
+}
+
+void EditorWindow::runClaimedActivation() {
+    m_activationClaimed = false;
+    // Left before it could start: the port goes, and the next activation starts afresh.
+    if (!isActiveWindow()) {
+        endBusy();
+        return;
+    }
+    m_closeAfterExchange = false;
+    activateNow();
 }
 
 bool EditorWindow::beginBusy() {
@@ -292,16 +360,28 @@ bool EditorWindow::beginBusy() {
 
 void EditorWindow::endBusy() {
     EditorCoordinator& coordinator = EditorCoordinator::instance();
-    coordinator.m_busyOwner = nullptr;
-    emit coordinator.transferRunningChanged(false);
+    // Closing the port lets window events through: it happens while the exchange still
+    // counts as running, so no click starts another one on the port about to go.
     if (std::exchange(m_closeAfterExchange, false))
         closePort();
+    coordinator.m_busyOwner = nullptr;
+    // An activation that waited for this exchange claims it next, before any button that
+    // starts an exchange comes back.
     emit coordinator.transferFinished();
+    if (!coordinator.transferRunning())
+        emit coordinator.transferRunningChanged(false);
 }
 
 void EditorWindow::onTransferFinished() {
-    if (m_activationDeferred && isActiveWindow())
-        runActivation();
+    EditorCoordinator& coordinator = EditorCoordinator::instance();
+    if (!m_activationDeferred || !isActiveWindow() || coordinator.transferRunning())
+        return;
+    m_activationDeferred = false;
+    // Held from now on, and started from the event loop rather than inside the exchange
+    // that has just ended.
+    m_activationClaimed = true;
+    coordinator.m_busyOwner = this;
+    QMetaObject::invokeMethod(this, &EditorWindow::runClaimedActivation, Qt::QueuedConnection);
 }
 
 EditorWindow::TransferOutcome EditorWindow::runTransfer(const QString& title, int total,
@@ -334,9 +414,19 @@ EditorWindow::TransferOutcome EditorWindow::runTransfer(const QString& title, in
 bool EditorWindow::runExchange(const std::function<void()>& work) {
     if (!beginBusy())
         return false;
-    work();
+    {
+        InputBlock block(this);
+        work();
+    }
     endBusy();
     return true;
+}
+
+void EditorWindow::takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take) {
+    edit->installEventFilter(new InputTaker(edit, when, [this, take = std::move(take)] {
+        if (!m_filling)
+            take();
+    }));
 }
 
 void EditorWindow::addTransferButton(QAbstractButton* button) {

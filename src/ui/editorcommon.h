@@ -6,10 +6,12 @@
 //
 // An editor derives from EditorWindow (which owns its Exchange with the family's profile) and
 //  - implements FormActivate(fresh), its activation sequence: openPort(), clearing the trace,
-//    takeAddressFromConf(), the defaults when fresh, ReadSNFromController, its fill routine;
+//    when fresh takeAddressFromConf() and the defaults, ReadSNFromController, its fill routine;
 //  - runs everything that talks to the board through runTransfer (with progress and Cancel)
 //    or runExchange (a single command), and registers those buttons with addTransferButton;
 //  - binds its MemoRS with bindTrace and its edits with takeInputWhen;
+//  - runs its fill routine inside a Filling scope, so that the focus moves it causes take no
+//    input;
 //  - calls markOpenedByChooser from its registration's hand-over (editors.cpp);
 //  - calls detachFromWidgets first thing in its destructor.
 
@@ -20,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAbstractButton;
 class QPlainTextEdit;
@@ -37,7 +40,8 @@ class EditorCoordinator : public QObject {
 public:
     static EditorCoordinator& instance();
 
-    // True while a transfer, a single command or an activation sequence runs.
+    // True while a transfer, a single command or an activation sequence runs, and while an
+    // activation that waited for one is about to start.
     bool transferRunning() const { return !m_busyOwner.isNull(); }
     EditorWindow* busyOwner() const { return m_busyOwner; }
     // The editor whose activation opened the port and which closes it when it is left.
@@ -61,11 +65,6 @@ enum class TakeInputOn {
     LeaveEnterOrTab, // leaving, or releasing Enter or Tab (string grids)
     OtherKey,        // releasing any key but Enter (with LeaveOrEnter for the rest)
 };
-
-// Calls take when the user leaves the widget or releases the key. Leaving into a popup, into
-// a child of the widget (a grid's cell editor) or into one of our own modal dialogs is not
-// leaving: the text stays until the user is back.
-void takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take);
 
 class EditorWindow : public QWidget {
     Q_OBJECT
@@ -103,13 +102,37 @@ protected:
     // Adress and AdressStr from the chosen catalog line.
     void takeAddressFromConf();
 
+    // Calls take when the user leaves the widget or releases the key. Leaving into a popup,
+    // into a child of the widget (a grid's cell editor) or into one of our own modal dialogs
+    // is not leaving: the text stays until the user is back. A key counts only when the
+    // widget also saw it pressed since it got the focus (the Enter that closed a message box
+    // is released in whatever edit has the focus then). Nothing is taken while filling.
+    void takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take);
+
+    // The fill routine runs while one of these lives: hiding a tab or disabling the edit with
+    // the focus moves the focus, which is no input of the user.
+    class Filling {
+    public:
+        explicit Filling(EditorWindow& editor)
+            : m_editor(editor), m_was(std::exchange(editor.m_filling, true)) {}
+        ~Filling() { m_editor.m_filling = m_was; }
+        Filling(const Filling&) = delete;
+        Filling& operator=(const Filling&) = delete;
+
+    private:
+        EditorWindow& m_editor;
+        bool m_was;
+    };
+    bool filling() const { return m_filling; }
+
     // Runs work as a transfer: a progress dialog shows the commands done out of total and
     // offers Cancel, which halts the exchange before its next command (the closing command
     // included) and shows cancelledMessage. Returns NotStarted, without doing anything,
     // while any transfer runs.
     TransferOutcome runTransfer(const QString& title, int total, const QString& cancelledMessage,
                                 const std::function<void()>& work);
-    // A single short exchange (an output mask): no dialog, but no second exchange meanwhile.
+    // A single short exchange (an output mask): no dialog, but no second exchange meanwhile,
+    // and the window ignores the user's input until it ends.
     bool runExchange(const std::function<void()>& work);
 
     // The button is disabled while any transfer runs, in any editor.
@@ -124,11 +147,15 @@ protected:
 
 private:
     class Progress;
+    class InputBlock;
     // At a deactivation: the user goes to another window, not into one of our dialogs.
     bool leavingForAnotherWindow() const;
     void windowActivated();
     void windowDeactivated();
     void runActivation();
+    // The activation sequence; this editor holds the exchange already.
+    void activateNow();
+    void runClaimedActivation();
     void closePort();
     bool beginBusy();
     void endBusy();
@@ -138,7 +165,9 @@ private:
     std::unique_ptr<Exchange> m_exchange;
     bool m_freshPending = true; // the first activation starts from the defaults
     bool m_inActivation = false;
-    bool m_activationDeferred = false; // activated while a transfer ran
+    bool m_activationDeferred = false; // activated while an exchange ran
+    bool m_activationClaimed = false;  // holds the exchange for its queued activation
+    bool m_filling = false;
     bool m_closeAfterExchange = false; // left while this editor exchanged
     Progress* m_progress = nullptr;
     QList<QPointer<QAbstractButton>> m_transferButtons;

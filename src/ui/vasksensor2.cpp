@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 namespace stelvar {
 
@@ -37,7 +38,17 @@ namespace {
 // the selector either shows it in that edit or shows nothing but its arrows.
 class UpDown final : public QSpinBox {
 public:
-    explicit UpDown(QWidget* parent) : QSpinBox(parent) {}
+    explicit UpDown(QWidget* parent) : QSpinBox(parent) {
+        connect(this, &QSpinBox::valueChanged, this, [this](int v) {
+            if (!m_stepping && onClick)
+                onClick(v);
+        });
+    }
+    // The selector's click: after every arrow step, even one that leaves the number as it
+    // was, so the window always ends up showing what the selector shows; and after any
+    // other change of the number whose signal is not blocked.
+    std::function<void(int)> onClick;
+
     void showNumberIn(QLineEdit* edit) {
         setLineEdit(edit);
         edit->setReadOnly(true);
@@ -46,6 +57,16 @@ public:
         lineEdit()->hide();
         setFixedWidth(20);
     }
+    void stepBy(int steps) override {
+        m_stepping = true;
+        QSpinBox::stepBy(steps);
+        m_stepping = false;
+        if (onClick)
+            onClick(value());
+    }
+
+private:
+    bool m_stepping = false;
 };
 
 // Output captions for check boxes 8 down to 1, by board type; " " is a single blank.
@@ -180,6 +201,8 @@ TfrmVaskSensor2::TfrmVaskSensor2(StelvarApp& app, QWidget* parent)
 
 TfrmVaskSensor2::~TfrmVaskSensor2() {
     detachFromWidgets();
+    for (QSpinBox* selector : {UpDownNr, UpDownAktHeat})
+        static_cast<UpDown*>(selector)->onClick = nullptr;
 }
 
 void TfrmVaskSensor2::FormCreate() {
@@ -216,10 +239,10 @@ QWidget* TfrmVaskSensor2::createHeader() {
     UpDownNr = upDownNr;
     lblAnalog = newLabel(QStringLiteral("Setup for Board Nr"), UpDownNr, header);
     lblAnalog->setObjectName(QStringLiteral("lblAnalog"));
-    connect(UpDownNr, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_filling)
+    upDownNr->onClick = [this](int v) {
+        if (!filling())
             UpDownNrClick(v);
-    });
+    };
 
     auto* upDownAktHeat = new UpDown(header);
     upDownAktHeat->setObjectName(QStringLiteral("UpDownAktHeat"));
@@ -234,10 +257,10 @@ QWidget* TfrmVaskSensor2::createHeader() {
     lblHeaterName = new QLabel(header);
     lblHeaterName->setObjectName(QStringLiteral("lblHeaterName"));
     lblHeaterName->setMinimumWidth(110);
-    connect(UpDownAktHeat, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_filling)
+    upDownAktHeat->onClick = [this](int v) {
+        if (!filling())
             UpDownAktHeatClick(v);
-    });
+    };
 
     lblDefault = new QLabel(QStringLiteral("Default"), header);
     lblDefault->setObjectName(QStringLiteral("lblDefault"));
@@ -285,17 +308,14 @@ QWidget* TfrmVaskSensor2::createAnalogTab() {
                                TDataSet::AnalogCount * 20 + 2 * StrGAnalog->frameWidth());
     // A cell is taken when its edit is done, another cell is chosen or the grid is left.
     connect(StrGAnalog, &QTableWidget::itemChanged, this, [this] {
-        if (!m_filling)
+        if (!filling())
             ReadValues();
     });
     connect(StrGAnalog, &QTableWidget::currentCellChanged, this, [this] {
-        if (!m_filling)
+        if (!filling())
             ReadValues();
     });
-    takeInputWhen(StrGAnalog, TakeInputOn::LeaveEnterOrTab, [this] {
-        if (!m_filling)
-            ReadValues();
-    });
+    takeInputWhen(StrGAnalog, TakeInputOn::LeaveEnterOrTab, [this] { ReadValues(); });
     layout->addWidget(StrGAnalog);
 
     grpUV = new QWidget(tab);
@@ -668,11 +688,18 @@ void TfrmVaskSensor2::FormActivate(bool fresh) {
     m.HasChanged = true;
     m.Delta = true;
     exchange().clearTrace();
-    takeAddressFromConf();
     if (fresh) {
-        // The board chooser handed a board over: start from its type's defaults.
+        // The board chooser handed a board over: its address, and its type's defaults. A
+        // plain return keeps the address the data sets belong to, whatever the chooser's
+        // line reads by then (it may name a board of another family).
+        takeAddressFromConf();
         m.BoardType = BoardType;
-        m.AktB = qBound(0, AktBoard, MaxDataSet);
+        // A board index or loop beyond this type's selectors could be reached by neither
+        // arrow, and the window would edit what its selectors do not show.
+        const BoardTypeInfo& info = m.boardInfo();
+        m.AktB = qBound(0, AktBoard, info.maxBoardIndex);
+        m.AktHeater =
+            qBound(0, m.AktHeater, info.maxHeater >= 0 ? info.maxHeater : UpDownAktHeat->maximum());
         {
             const QSignalBlocker block(UpDownNr);
             UpDownNr->setValue(m.AktB);
@@ -750,8 +777,7 @@ void TfrmVaskSensor2::fillOverview() {
 }
 
 void TfrmVaskSensor2::Fuellen() {
-    const bool wasFilling = m_filling;
-    m_filling = true;
+    const Filling fillingNow(*this);
     const QSignalBlocker blockNr(UpDownNr);
     const QSignalBlocker blockHeat(UpDownAktHeat);
     const QSignalBlocker blockSensor(BoxSensortyp);
@@ -920,7 +946,6 @@ void TfrmVaskSensor2::Fuellen() {
 
     // 18.
     m.HasChanged = false;
-    m_filling = wasFilling;
 }
 
 void TfrmVaskSensor2::ReadHeaterValues() {

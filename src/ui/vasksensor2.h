@@ -103,7 +103,6 @@ private:
     QString cancelledWriteText() const;
 
     sensor2::VaskSensor2Model m;
-    bool m_filling = false;
     QLineEdit* m_keepTextOf = nullptr; // the gain edit being typed in keeps its text
 
     // Header

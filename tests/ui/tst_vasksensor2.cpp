@@ -70,6 +70,34 @@ QString line(int address) {
     return fromBytes(ModulName().at(address));
 }
 
+// Calls back for each event of one type that reaches an object.
+class EventWatch final : public QObject {
+public:
+    EventWatch(QObject* target, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+// A board that answers slowly: every answer comes in pieces of two characters, 3 ms apart.
+BoardFaults slowBoard() {
+    BoardFaults slow;
+    slow.splitChunk = 2;
+    slow.splitDelayMs = 3;
+    return slow;
+}
+
 } // namespace
 
 class TestVaskSensor2 : public QObject {
@@ -97,11 +125,22 @@ private slots:
     void revisionChoiceAppendsToCaption();
     void outputBitsMakeCommands();
     void germanLocaleShowsAndParsesComma();
+    void selectorsFollowTheHandedOverBoard_data();
+    void selectorsFollowTheHandedOverBoard();
+    void strayKeyReleaseTakesNothing_data();
+    void strayKeyReleaseTakesNothing();
+    void derivativeGainWaitsForANumber_data();
+    void derivativeGainWaitsForANumber();
 
     void failingSerialReadIsReportedOncePerActivation_data();
     void failingSerialReadIsReportedOncePerActivation();
     void editsSurviveWindowSwitch();
     void chooserStartsAfreshForItsBoard();
+    void handOverDuringActivationRunsAfterIt();
+    void fillingTakesNoInput();
+    void returnKeepsTheAddress();
+    void controlsIgnoreInputWhileExchanging_data();
+    void controlsIgnoreInputWhileExchanging();
 
     void cancelStopsFullWriteWithinOneCommand();
     void noSecondTransferWhileOneRuns();
@@ -126,6 +165,10 @@ private:
     // does neither ("keys"). False when the edit does not take input.
     [[nodiscard]] bool type(const char* name, const QString& text, const QString& how = "enter");
     void selectHeater(int heater);
+    // The board chooser, opened from the main window, with the board at address picked.
+    TfrmVaskModul* pickInChooser(int address);
+    // ... and its OK.
+    void choose(int address);
     void writeConf(const QByteArray& port, int address);
     // Activates w as the window manager does and waits until it is the active window.
     static void activate(QWidget* w);
@@ -222,6 +265,27 @@ bool TestVaskSensor2::type(const char* name, const QString& text, const QString&
 
 void TestVaskSensor2::selectHeater(int heater) {
     child<QSpinBox>("UpDownAktHeat")->setValue(heater);
+}
+
+TfrmVaskModul* TestVaskSensor2::pickInChooser(int address) {
+    activate(m_app->frmMain());
+    m_app->frmMain()->mnuCtrlClick();
+    TfrmVaskModul* chooser = m_app->frmVaskModul();
+    if (!QTest::qWaitFor([&] { return chooser->isActiveWindow(); }))
+        qFatal("the board chooser did not open");
+    auto* list = chooser->findChild<QComboBox*>("ComBox1");
+    const int entry = list->findText(line(address));
+    if (entry <= 0)
+        qFatal("no chooser entry for %d", address);
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+    return chooser;
+}
+
+void TestVaskSensor2::choose(int address) {
+    TfrmVaskModul* chooser = pickInChooser(address);
+    m_address = address;
+    QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
 }
 
 // --- window ---
@@ -384,6 +448,18 @@ void TestVaskSensor2::heaterEditsAreTakenWhenLeft_data() {
                                         << "leave" << true << "DeltaMid" << 3.0 << "edtDeltaMid"
                                         << "3"
                                         << "wrong input (861)";
+    QTest::newRow("set-point on the PID tab")
+        << "edtSetTemp_1"
+        << "55.5"
+        << "leave" << true << "SetTemp" << 55.5 << "edtSetTemp"
+        << "55.50"
+        << "";
+    QTest::newRow("unreadable set-point on the PID tab")
+        << "edtSetTemp_1"
+        << "5,5"
+        << "enter" << true << "SetTemp" << 50.0 << "edtSetTemp_1"
+        << "50.00"
+        << "Wrong input (790)";
     QTest::newRow("unreadable gain") << "edtKPkeil"
                                      << "x"
                                      << "leave" << true << "KPKeil" << 25.0 << "edtKPkeil"
@@ -656,6 +732,116 @@ void TestVaskSensor2::germanLocaleShowsAndParsesComma() {
     QCOMPARE(m_dialogs->texts(), QStringList{"\"1.5\" is not a valid number"});
 }
 
+void TestVaskSensor2::selectorsFollowTheHandedOverBoard_data() {
+    QTest::addColumn<int>("address"); // chosen while loop 3 of a ValveHeater2 board is shown
+    QTest::addColumn<int>("board");   // then shown
+    QTest::addColumn<int>("heater");
+    QTest::addColumn<QString>("selector"); // then one step down on it
+    QTest::addColumn<int>("boardAfter");
+    QTest::addColumn<int>("heaterAfter");
+    QTest::newRow("MultiGas has loop 0 only") << 119 << 1 << 0 << "UpDownNr" << 0 << 0;
+    QTest::newRow("Sample Filter has board indexes 0 to 3")
+        << 80 << 3 << 1 << "UpDownAktHeat" << 3 << 0;
+}
+
+void TestVaskSensor2::selectorsFollowTheHandedOverBoard() {
+    QFETCH(int, address);
+    QFETCH(int, board);
+    QFETCH(int, heater);
+    QFETCH(QString, selector);
+    QFETCH(int, boardAfter);
+    QFETCH(int, heaterAfter);
+
+    TfrmVaskSensor2* w = open(97);
+    QVERIFY(w);
+    auto* heat = child<QSpinBox>("UpDownAktHeat");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(heat, Qt::Key_Up);
+    QCOMPARE(w->model().AktHeater, 3);
+
+    choose(address);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    waitUntilSettled();
+    // The selectors, their labels and the edits all show the data set and loop the window
+    // edits.
+    const auto showsCurrent = [&](int b, int h) {
+        QCOMPARE(w->model().AktB, b);
+        QCOMPARE(w->model().AktHeater, h);
+        QCOMPARE(child<QSpinBox>("UpDownNr")->value(), b);
+        QCOMPARE(edit("edtNr")->text(), QString::number(b));
+        QCOMPARE(heat->value(), h);
+        QCOMPARE(child<QLabel>("lblAktHeat")->text(), QString::number(h));
+        const THeatSet& hs = w->model().heatSet(b, h);
+        QCOMPARE(child<QLabel>("lblHeaterName")->text(), fromBytes(hs.Name));
+        QCOMPARE(edit("edtSetTemp_1")->text(), FormatFixed(hs.SetTemp, 2));
+    };
+    showsCurrent(board, heater);
+    if (QTest::currentTestFailed())
+        return;
+    QTest::keyClick(child<QSpinBox>(qPrintable(selector)), Qt::Key_Down);
+    showsCurrent(boardAfter, heaterAfter);
+}
+
+void TestVaskSensor2::strayKeyReleaseTakesNothing_data() {
+    QTest::addColumn<QString>("edit"); // has the focus when the message box closes
+    QTest::addColumn<int>("key");      // that closed the box
+    QTest::newRow("Enter, gain edit") << "edtKIkeil" << int(Qt::Key_Return);
+    QTest::newRow("Enter, derivative gain") << "edtKDkeil" << int(Qt::Key_Return);
+    QTest::newRow("Escape, derivative gain") << "edtKDkeil" << int(Qt::Key_Escape);
+}
+
+void TestVaskSensor2::strayKeyReleaseTakesNothing() {
+    QFETCH(QString, edit);
+    QFETCH(int, key);
+    QVERIFY(open(96));
+    // An unreadable gain is reported when its edit is left for another one ...
+    QVERIFY(type("edtKPkeil", "x", "keys"));
+    QLineEdit* next = this->edit(qPrintable(edit));
+    next->setFocus(Qt::MouseFocusReason);
+    const QStringList once{"\"x\" is not a valid number"};
+    QCOMPARE(m_dialogs->texts(), once);
+    // ... and the key that closes the message box is released in the edit that has the focus
+    // afterwards. Taken there, it would bring up the same message again, without end.
+    QTest::keyRelease(next, Qt::Key(key));
+    QCOMPARE(m_dialogs->texts(), once);
+    // A key pressed and released in the edit is taken.
+    QTest::keyClick(next, Qt::Key(key));
+    QCOMPARE(m_dialogs->texts(), once + once);
+}
+
+void TestVaskSensor2::derivativeGainWaitsForANumber_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed"); // empty: the field is cleared with Backspace
+    QTest::addColumn<bool>("pid");
+    QTest::newRow("minus, firmware 1.000") << "edtKDkeil"
+                                           << "-" << false;
+    QTest::newRow("cleared, firmware 1.000") << "edtKDkeil"
+                                             << "" << false;
+    QTest::newRow("minus, old firmware") << "edtKD"
+                                         << "-" << true;
+    QTest::newRow("cleared, old firmware") << "edtKD"
+                                           << "" << true;
+}
+
+void TestVaskSensor2::derivativeGainWaitsForANumber() {
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, pid);
+    TfrmVaskSensor2* w = open(96);
+    QVERIFY(w);
+    selectHeater(1);
+    if (pid)
+        child<QCheckBox>("CheckBoxUsePID")->click();
+    const THeatSet before = w->model().DataSet[0].HeatSet[1];
+    QVERIFY(type(qPrintable(edit), typed, "keys"));
+    if (typed.isEmpty())
+        QTest::keyClick(this->edit(qPrintable(edit)), Qt::Key_Backspace);
+    // Half a number: nothing taken, nothing reported, and the edit keeps what was typed.
+    QCOMPARE(this->edit(qPrintable(edit))->text(), typed);
+    QVERIFY(m_dialogs->texts().isEmpty());
+    QCOMPARE(w->model().DataSet[0].HeatSet[1], before);
+}
+
 // --- activation ---
 
 void TestVaskSensor2::failingSerialReadIsReportedOncePerActivation_data() {
@@ -762,17 +948,7 @@ void TestVaskSensor2::chooserStartsAfreshForItsBoard() {
     QCOMPARE(w->model().DataSet[1].HeatSet[0].DeltaMid, 77);
 
     // The user picks another board in the chooser; its OK opens the editor for it.
-    activate(m_app->frmMain());
-    m_app->frmMain()->mnuCtrlClick();
-    TfrmVaskModul* chooser = m_app->frmVaskModul();
-    QTRY_VERIFY(chooser->isActiveWindow());
-    auto* list = chooser->findChild<QComboBox*>("ComBox1");
-    const int entry = list->findText(line(33));
-    QVERIFY(entry > 0);
-    list->setCurrentIndex(entry);
-    emit list->activated(entry);
-    m_address = 33;
-    chooser->findChild<QPushButton*>("btnOK")->click();
+    choose(33);
     QVERIFY(QTest::qWaitForWindowActive(w));
     waitUntilSettled();
 
@@ -789,6 +965,140 @@ void TestVaskSensor2::chooserStartsAfreshForItsBoard() {
     QCOMPARE(w->model().SN, QByteArray("S0330"));
     QVERIFY(!w->model().DefaultWerte); // the output check boxes were taken
     QVERIFY(m_dialogs->texts().isEmpty());
+}
+
+void TestVaskSensor2::handOverDuringActivationRunsAfterIt() {
+    TfrmVaskSensor2* w = open(97);
+    QVERIFY(w);
+    // The user picks a ValveHeater3 board in the chooser, goes back to the editor, and
+    // presses the chooser's OK while the editor reads the serial number.
+    TfrmVaskModul* chooser = pickInChooser(33);
+    simulatorBus().setFaults(97, slowBoard());
+    bool handedOver = false;
+    simulatorBus().onCommand = [&](const LoggedCommand&) {
+        if (std::exchange(handedOver, true))
+            return;
+        QTimer::singleShot(0, chooser, [chooser] {
+            QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+    };
+    // No button that starts an exchange comes back before the new board is there.
+    auto* button = child<QPushButton>("btnDownLoad");
+    bool backTooEarly = false;
+    EventWatch watch(button, QEvent::EnabledChange, [&] {
+        if (button->isEnabled() && w->model().BoardType != ValveHeat3)
+            backTooEarly = true;
+    });
+    m_address = 33;
+    activate(w);
+    QTRY_VERIFY(handedOver);
+    QTRY_COMPARE(w->model().BoardType, ValveHeat3);
+    waitUntilSettled();
+    simulatorBus().onCommand = nullptr;
+
+    QVERIFY(!backTooEarly);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!w->freshActivationPending());
+    QCOMPARE(w->windowTitle(), QStringLiteral("ValveHeater3 1 Interface Adress: 033"));
+    QCOMPARE(w->model().SN, QByteArray("S0330"));
+    QCOMPARE(commands(), QList<QByteArray>({"CR033 F 00000 4\r", "CR033 F 00004 4\r"}));
+    QVERIFY(m_dialogs->texts().isEmpty());
+    // From now on a window switch keeps what the user does with the new board.
+    QVERIFY(type("edtDeltaMid", "55"));
+    activate(m_app->frmInfo());
+    activate(w);
+    waitUntilSettled();
+    QCOMPARE(w->model().BoardType, ValveHeat3);
+    QCOMPARE(w->model().DataSet[1].HeatSet[0].DeltaMid, 55);
+}
+
+void TestVaskSensor2::fillingTakesNoInput() {
+    TfrmVaskSensor2* w = open(97);
+    QVERIFY(w);
+    TfrmVaskModul* chooser = pickInChooser(84);
+    activate(w);
+    waitUntilSettled();
+    // The user works in a heater edit of the ValveHeater2 board ...
+    QVERIFY(type("edtDeltaMid", "77"));
+    QCOMPARE(w->model().DataSet[1].HeatSet[0].DeltaMid, 77);
+    QCOMPARE(QApplication::focusWidget(), edit("edtDeltaMid"));
+    // ... when the chooser's OK hands over a SensorInterface2 board. Its window has no
+    // "Heaters" tab: hiding it takes the focus from the edit, which still shows the old
+    // board's loop, and that is no input for the new board's defaults.
+    m_address = 84;
+    QTest::mouseClick(chooser->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    QTRY_COMPARE(w->model().BoardType, SensorInt2);
+    waitUntilSettled();
+
+    auto* tabs = child<QTabWidget>("PageControl1");
+    QVERIFY(!tabs->isTabVisible(tabs->indexOf(child("tabHeaters"))));
+    VaskSensor2Model defaults;
+    defaults.BoardType = SensorInt2;
+    defaults.SetDefault();
+    for (int i = 0; i < DataSetCount; ++i)
+        QCOMPARE(w->model().DataSet[size_t(i)].HeatSet, defaults.DataSet[size_t(i)].HeatSet);
+    QVERIFY(m_dialogs->texts().isEmpty());
+}
+
+void TestVaskSensor2::returnKeepsTheAddress() {
+    TfrmVaskSensor2* w = open(97);
+    QVERIFY(w);
+    // A board of another family: the chooser's OK opens no editor for it.
+    choose(18);
+    QCOMPARE(m_app->Conf.AktVaskModulName, ModulName().at(18));
+    m_address = 97;
+    simulatorBus().clearCommandLog();
+    activate(w);
+    waitUntilSettled();
+    // The data sets are still the ValveHeater2 board's, and so is the address.
+    QCOMPARE(w->windowTitle(), QStringLiteral("ValveHeater2 1 Interface Adress: 097"));
+    QCOMPARE(commands(), QList<QByteArray>({"CR097 F 00000 4\r", "CR097 F 00004 4\r"}));
+    QTest::mouseClick(child("btnDownLoad_1"), Qt::LeftButton);
+    QCOMPARE(commands().last(), QByteArray("RL097\r"));
+    QVERIFY(simulatorBus().commandsTo(18).isEmpty());
+    QVERIFY(m_dialogs->texts().isEmpty());
+}
+
+void TestVaskSensor2::controlsIgnoreInputWhileExchanging_data() {
+    QTest::addColumn<bool>("activation"); // else: sending the "SO" outputs
+    QTest::newRow("reading the serial number") << true;
+    QTest::newRow("sending the outputs") << false;
+}
+
+void TestVaskSensor2::controlsIgnoreInputWhileExchanging() {
+    QFETCH(bool, activation);
+    TfrmVaskSensor2* w = open(97);
+    QVERIFY(w);
+    if (activation)
+        activate(m_app->frmInfo());
+    simulatorBus().setFaults(97, slowBoard());
+    // While the board answers, the user clicks "Load", an output and the "Default" button.
+    const auto clickAround = [this] {
+        for (const char* name : {"btnLoad", "CheckBox1", "btnDefault"})
+            QTest::mouseClick(child(name), Qt::LeftButton);
+    };
+    bool clicked = false;
+    simulatorBus().onCommand = [&](const LoggedCommand&) {
+        if (!std::exchange(clicked, true))
+            QTimer::singleShot(0, w, clickAround);
+    };
+    if (activation)
+        activate(w);
+    else
+        QTest::mouseClick(child("btnSendSO"), Qt::LeftButton);
+    QTRY_VERIFY(clicked);
+    waitUntilSettled();
+    simulatorBus().onCommand = nullptr;
+
+    QVERIFY(m_dialogs->lastOpen.filter.isEmpty()); // no file dialog
+    QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(!w->model().DataSet[1].SOStr[0]);
+    QVERIFY(!w->model().DefaultWerte);
+    // Afterwards the same clicks work.
+    clickAround();
+    QVERIFY(!m_dialogs->lastOpen.filter.isEmpty());
+    QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+    QVERIFY(w->model().DefaultWerte);
 }
 
 // --- transfers ---
@@ -833,39 +1143,52 @@ void TestVaskSensor2::cancelStopsFullWriteWithinOneCommand() {
 }
 
 void TestVaskSensor2::noSecondTransferWhileOneRuns() {
+    QDir::setCurrent(m_dir->path()); // where "Download to file" would write
     TfrmVaskSensor2* w = open(97);
     QVERIFY(w);
+    simulatorBus().setFaults(97, slowBoard());
     simulatorBus().clearCommandLog();
+    const char* const others[] = {"btnUpLoad",     "btnDownLoad", "btnDownToFile",
+                                  "btnSNDownload", "btnSendSO",   "btnUVSend"};
     int heard = 0;
     QStringList enabledDuring;
-    bool secondStarted = true;
+    bool clicked = false;
     simulatorBus().onCommand = [&](const LoggedCommand&) {
         if (++heard != 10)
             return;
-        for (const char* name : {"btnUpLoad", "btnDownLoad", "btnDownLoad_1", "btnDownToFile",
-                                 "btnSNDownload", "btnSendSO", "btnUVSend"})
+        for (const char* name : others)
             if (child<QPushButton>(name)->isEnabled())
                 enabledDuring << name;
-        // A click that gets through anyway (a key held down, a second window) is ignored.
         QTimer::singleShot(0, w, [&] {
-            const int before = int(commands().size());
+            // The user clicks the other transfer buttons of the window.
+            for (const char* name : others)
+                if (child(name)->isVisible())
+                    QTest::mouseClick(child(name), Qt::LeftButton);
+            // A click that gets through anyway (a key held down, another window) is ignored.
             w->btnUpLoadClick();
+            w->btnDownLoadClick();
+            w->btnDownToFileClick();
+            w->btnSNDownloadClick();
             w->btnSendSOClick();
-            secondStarted = commands().size() > before + 1;
+            w->btnUVSendClick();
+            clicked = true;
         });
     };
-    child<QPushButton>("btnDownLoad")->click();
+    QTest::mouseClick(child("btnDownLoad_1"), Qt::LeftButton);
     simulatorBus().onCommand = nullptr;
 
+    QVERIFY(clicked);
     QCOMPARE(enabledDuring, QStringList());
-    QVERIFY(!secondStarted);
+    // The test write went out whole, and nothing else did.
     const QList<QByteArray> sent = commands();
-    QCOMPARE(sent.size(), WriteCommandCount(w->model(), false));
+    QCOMPARE(sent.size(), WriteCommandCount(w->model(), true));
     for (const QByteArray& c : sent.mid(0, sent.size() - 1))
         QVERIFY2(c.startsWith("CW"), c.constData());
     QCOMPARE(sent.last(), QByteArray("RL097\r"));
+    QVERIFY(!QFile::exists(m_dir->filePath("Board_097.conf")));
     QVERIFY(m_dialogs->texts().isEmpty());
-    QVERIFY(child<QPushButton>("btnUpLoad")->isEnabled());
+    for (const char* name : others)
+        QVERIFY2(child<QPushButton>(name)->isEnabled(), name);
 }
 
 void TestVaskSensor2::leavingDuringTransferClosesPortAfterwards() {
@@ -874,6 +1197,14 @@ void TestVaskSensor2::leavingDuringTransferClosesPortAfterwards() {
     simulatorBus().clearCommandLog();
     int heard = 0;
     bool openAfterLeaving = true;
+    // The buttons that start exchanges come back only when the port is settled: closing it
+    // lets window events through, and a click then would start on a port about to go.
+    auto* button = child<QPushButton>("btnDownLoad");
+    QList<bool> portOpenWhenBack;
+    EventWatch watch(button, QEvent::EnabledChange, [&] {
+        if (button->isEnabled())
+            portOpenWhenBack << m_app->link().isOpen();
+    });
     simulatorBus().onCommand = [&](const LoggedCommand&) {
         ++heard;
         if (heard == 20)
@@ -896,6 +1227,8 @@ void TestVaskSensor2::leavingDuringTransferClosesPortAfterwards() {
     QVERIFY(m_dialogs->texts().isEmpty());
     QVERIFY(!m_app->link().isOpen());
     QVERIFY(!w->exchange().RSIsOpen);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!portOpenWhenBack.contains(true));
 
     // Coming back opens it again.
     simulatorBus().clearCommandLog();
