@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace stelvar {
 
@@ -101,6 +102,14 @@ bool readInt(const QString& text, qint32& value) {
     if (ok)
         value = v;
     return ok;
+}
+
+// The sensor code of a selector item: its first three characters as a number.
+std::optional<int> selectorCode(const QString& item) {
+    qint32 code = 0;
+    if (!readInt(item.left(3), code))
+        return std::nullopt;
+    return code;
 }
 
 // The general error report for a number the user typed that is none.
@@ -870,9 +879,7 @@ void TfrmVaskSensor2::Fuellen() {
     for (int i = 0; i < SensorTypeCount; ++i) {
         const QByteArray text = SensorTypeTexts[i];
         BoxSensortyp->addItem(fromBytes(text));
-        bool isNumber = false;
-        const int code = text.left(3).trimmed().toInt(&isNumber);
-        if (isNumber && code == hs.Sensor && sensorIndex < 0)
+        if (sensorIndex < 0 && selectorCode(fromBytes(text)) == hs.Sensor)
             sensorIndex = i;
     }
     BoxSensortyp->setCurrentIndex(sensorIndex);
@@ -1165,10 +1172,8 @@ void TfrmVaskSensor2::CheckBoxDeltaClick() {
 void TfrmVaskSensor2::BoxSensortypChange(int index) {
     if (index < 0)
         return;
-    bool isNumber = false;
-    const int code = BoxSensortyp->itemText(index).left(3).trimmed().toInt(&isNumber);
-    if (isNumber)
-        m.aktHeatSet().Sensor = code;
+    if (const std::optional<int> code = selectorCode(BoxSensortyp->itemText(index)))
+        m.aktHeatSet().Sensor = *code;
     Fuellen();
 }
 

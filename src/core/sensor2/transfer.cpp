@@ -12,40 +12,23 @@ namespace stelvar::sensor2 {
 namespace {
 
 // The nine four-byte groups of an analog block that hold fields, in transfer order.
-enum class AnalogField { Average, Range, SF };
 struct AnalogGroup {
     int offset;
-    AnalogField field;
+    qint32 TAnalogSet::*field;
     int firstChannel; // 0-based; the +8, +24 and +40 groups carry two channels
     int channels;
 };
 constexpr std::array<AnalogGroup, 9> AnalogGroups{{
-    {0, AnalogField::Average, 0, 4},
-    {4, AnalogField::Average, 4, 4},
-    {8, AnalogField::Average, 8, 2},
-    {16, AnalogField::Range, 0, 4},
-    {20, AnalogField::Range, 4, 4},
-    {24, AnalogField::Range, 8, 2},
-    {32, AnalogField::SF, 0, 4},
-    {36, AnalogField::SF, 4, 4},
-    {40, AnalogField::SF, 8, 2},
+    {0, &TAnalogSet::Average, 0, 4},
+    {4, &TAnalogSet::Average, 4, 4},
+    {8, &TAnalogSet::Average, 8, 2},
+    {16, &TAnalogSet::Range, 0, 4},
+    {20, &TAnalogSet::Range, 4, 4},
+    {24, &TAnalogSet::Range, 8, 2},
+    {32, &TAnalogSet::SF, 0, 4},
+    {36, &TAnalogSet::SF, 4, 4},
+    {40, &TAnalogSet::SF, 8, 2},
 }};
-
-qint32& analogValue(TAnalogSet& a, AnalogField f) {
-    switch (f) {
-    case AnalogField::Average:
-        return a.Average;
-    case AnalogField::Range:
-        return a.Range;
-    case AnalogField::SF:
-        break;
-    }
-    return a.SF;
-}
-
-qint32 analogValue(const TAnalogSet& a, AnalogField f) {
-    return analogValue(const_cast<TAnalogSet&>(a), f);
-}
 
 // The analog reads have no blank between the length field and the carriage return.
 QByteArray analogReadCommand(const QByteArray& adressStr, int address) {
@@ -137,7 +120,7 @@ TransferResult ReadController(Exchange& ex, VaskSensor2Model& m) {
             // A field that does not decode to a byte keeps the value it had.
             for (int c = 0; c < g.channels; ++c)
                 if (values[c] >= 0 && values[c] <= 255)
-                    analogValue(channels[g.firstChannel + c], g.field) = values[c];
+                    channels[g.firstChannel + c].*g.field = values[c];
         }
     }
     if (m.boardInfo().heaterRead.any())
@@ -201,7 +184,7 @@ TransferResult WriteToController(Exchange& ex, const VaskSensor2Model& m, bool o
         for (const AnalogGroup& g : AnalogGroups) {
             std::array<qint32, 4> bytes{0, 0, 0, 0}; // unused bytes go out as 000
             for (int c = 0; c < g.channels; ++c)
-                bytes[c] = analogValue(m.DataSet[i].AnalogSet[g.firstChannel + c], g.field);
+                bytes[c] = m.DataSet[i].AnalogSet[g.firstChannel + c].*g.field;
             const QByteArray command =
                 WriteCommand(ex.AdressStr, AnalogBlockBase + 64 * i + g.offset, bytes[0], bytes[1],
                              bytes[2], bytes[3]);
