@@ -2,7 +2,7 @@
 // answers as on a 38400-baud line and compares the wall time of a run of acknowledged
 // writes with the time its bytes need on the wire (10 bits a byte, command plus answer).
 //
-//   bench_link exchange   500 acknowledged writes through SendRS_OK
+//   bench_link exchange   500 acknowledged writes through sendAcknowledged
 //   bench_link fullwrite  full write of a ValveHeater2 board (784 writes and "RL")
 #include "link/exchange.h"
 #include "link/seriallink.h"
@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
     }
     const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
-    TConf conf;
+    Settings conf;
     conf.ActCom = device.toLatin1();
     SerialLink link(conf);
-    Exchange ex(link, profiles::VaskSensor2);
+    Exchange ex(link, profiles::sensor2);
     ex.setAddress(96);
-    ex.RSIsOpen = link.SerialOpen();
-    if (!ex.RSIsOpen) {
+    ex.portOpen = link.SerialOpen();
+    if (!ex.portOpen) {
         std::fprintf(stderr, "bench_link: cannot open %s\n", qPrintable(device));
         return 1;
     }
@@ -61,15 +61,15 @@ int main(int argc, char** argv) {
     if (mode == "exchange") {
         const QByteArray command = "CW096 F 02560 4 001 001 001 001\r";
         for (int i = 0; i < 500; ++i) {
-            if (!ex.SendRS_OK(command))
+            if (!ex.sendAcknowledged(command))
                 ++failures;
             bytesOnWire += command.size() + OkAnswerLength;
         }
     } else {
-        sensor2::VaskSensor2Model model;
-        model.BoardType = sensor2::ValveHeat2;
-        model.SetDefault();
-        if (sensor2::WriteToController(ex, model, false) != sensor2::TransferResult::Ok)
+        sensor2::Sensor2Model model;
+        model.boardType = sensor2::boardtype::ValveHeater2;
+        model.setDefaults();
+        if (sensor2::writeBoard(ex, model, false) != sensor2::TransferResult::Ok)
             ++failures;
         // Every write and the closing command are answered with the six-character OK.
         for (const QString& line : ex.trace()) {

@@ -35,9 +35,7 @@ public:
     quint8 u8(int offset) const { return static_cast<quint8>(m_image.at(offset)); }
     bool boolean(int offset) const { return u8(offset) != 0; }
     qint32 i32(int offset) const { return static_cast<qint32>(u32(offset)); }
-    qint16 i16(int offset) const {
-        return static_cast<qint16>(u8(offset) | (u8(offset + 1) << 8));
-    }
+    qint16 i16(int offset) const { return static_cast<qint16>(u8(offset) | (u8(offset + 1) << 8)); }
     quint32 u32(int offset) const {
         return quint32(u8(offset)) | (quint32(u8(offset + 1)) << 8) |
                (quint32(u8(offset + 2)) << 16) | (quint32(u8(offset + 3)) << 24);

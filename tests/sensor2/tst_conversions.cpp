@@ -1,5 +1,6 @@
 // Sensor curves of the SensorInterface2 family: values to board counts and back, and the
 // display text shown next to every heater value.
+#include "numbers.h"
 #include "sensor2/conversions.h"
 #include "sensor2/model.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+using namespace stelvar;
 using namespace stelvar::sensor2;
 
 namespace {
@@ -59,14 +61,14 @@ private slots:
         QFETCH(QString, trace);
         QFETCH(int, digits);
 
-        QCOMPARE(AllThermCalc(value, sensor), digits);
+        QCOMPARE(valueToDigits(value, sensor), digits);
         if (trace.isEmpty())
             return;
         QString zwi = QStringLiteral("dropped");
-        const double r = TempToResistor(float(value), sensor, zwi);
-        const double v = ResistorToVolt(r, sensor, zwi);
+        const double r = temperatureToResistance(float(value), sensor, zwi);
+        const double v = resistanceToVolts(r, sensor, zwi);
         QVERIFY2(std::abs(v - volts) < 5e-6, qPrintable(QString::number(v, 'g', 10)));
-        QCOMPARE(VoltToByte(v, zwi), digits);
+        QCOMPARE(voltsToDigits(v, zwi), digits);
         QCOMPARE(zwi, trace);
     }
 
@@ -102,7 +104,7 @@ private slots:
         QFETCH(int, hi);
         QFETCH(double, expected);
         QFETCH(double, tolerance);
-        const double value = FromDigit(sensor, slope, offset, lo, hi);
+        const double value = valueFromDigits(sensor, slope, offset, lo, hi);
         QVERIFY2(std::abs(value - expected) <= tolerance,
                  qPrintable(QString::number(value, 'g', 10)));
     }
@@ -125,9 +127,9 @@ private slots:
         QFETCH(int, digits);
         QFETCH(QString, trace);
         QString zwi = QStringLiteral("x ");
-        const int d = routine == Percent ? PercentToByte(value, zwi)
-                      : routine == Value ? ValueToByte(value, zwi)
-                                         : VoltToByte(value, zwi);
+        const int d = routine == Percent ? percentToDigits(value, zwi)
+                      : routine == Value ? valueToCount(value, zwi)
+                                         : voltsToDigits(value, zwi);
         QCOMPARE(d, digits);
         QCOMPARE(zwi, QStringLiteral("x ") + trace);
     }
@@ -146,7 +148,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, hi);
         QFETCH(int, lo);
-        const CountBytes b = SplitCount(count);
+        const CountBytes b = sensor2::splitCount(count);
         QCOMPARE(b.hi, hi);
         QCOMPARE(b.lo, lo);
     }
@@ -184,7 +186,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QLocale::setDefault(QLocale(locale));
-        QCOMPARE(AllToStr(value, sensor), text);
+        QCOMPARE(displayText(value, sensor), text);
     }
 
     void numbersInEditFields_data() {
@@ -211,20 +213,12 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(double, value);
         QLocale::setDefault(QLocale(locale));
-        double parsed = 99.0;
-        QCOMPARE(ParseNumber(text, parsed), readable);
-        QCOMPARE(parsed, readable ? value : 99.0);
-        if (readable)
-            QCOMPARE(FormatFixed(parsed, 1), text);
-    }
-
-    void modelUsesTheLoopsSensorCode() {
-        VaskSensor2Model m;
-        m.DataSet[3].HeatSet[2].Sensor = SensorThermocouple;
-        m.DataSet[3].HeatSet[1].Sensor = SensorTherm10k;
-        QCOMPARE(m.AllThermCalc(315, 3, 2), 40319);
-        QCOMPARE(m.AllThermCalc(50, 3, 1), 51599);
-        QCOMPARE(m.AllToStr(300, 3, 2), QStringLiteral(" grdC 1.50 V 38399 MSB: 149 LSB: 255"));
+        const std::optional<double> parsed = parseNumber(text);
+        QCOMPARE(parsed.has_value(), readable);
+        if (readable) {
+            QCOMPARE(*parsed, value);
+            QCOMPARE(formatFixed(*parsed, 1), text);
+        }
     }
 };
 

@@ -1,6 +1,5 @@
 // The data set records of the SensorInterface2 family and the .ssg files that hold all
 // sixteen of them.
-#include "scripteddialogs.h"
 #include "sensor2/model.h"
 
 #include <QCoreApplication>
@@ -18,17 +17,17 @@ using namespace stelvar::sensor2;
 
 namespace {
 
-using TextOf = QByteArray (*)(const TDataSet&);
-using FlagOf = bool (*)(const TDataSet&);
+using TextOf = QByteArray (*)(const DataSet&);
+using FlagOf = bool (*)(const DataSet&);
 
 // Sixteen data sets that differ from each other and from the defaults; seed makes a second,
 // different model.
-VaskSensor2Model sample(int seed) {
-    VaskSensor2Model m;
-    m.BoardType = ValveHeat2;
-    m.SetDefault();
+Sensor2Model sample(int seed) {
+    Sensor2Model m;
+    m.boardType = boardtype::ValveHeater2;
+    m.setDefaults();
     for (int i = 0; i < DataSetCount; ++i) {
-        TDataSet& d = m.DataSet[size_t(i)];
+        DataSet& d = m.dataSets[size_t(i)];
         d.SensorName = "Sensor " + QByteArray::number(seed * 100 + i);
         d.SOStr[0] = (i + seed) % 3 == 0;
         d.ECStr[7] = (i + seed) % 2 == 1;
@@ -38,10 +37,10 @@ VaskSensor2Model sample(int seed) {
     return m;
 }
 
-QByteArray imageOf(const VaskSensor2Model& m, int records) {
+QByteArray imageOf(const Sensor2Model& m, int records) {
     QByteArray bytes;
     for (int i = 0; i < records; ++i)
-        bytes += m.DataSet[size_t(i % DataSetCount)].toImage();
+        bytes += m.dataSets[size_t(i % DataSetCount)].toImage();
     return bytes;
 }
 
@@ -64,7 +63,6 @@ Q_DECLARE_METATYPE(FlagOf)
 class TestDataSets : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir; // a fresh one for every test
-    test::ScriptedDialogs m_dialogs;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
     QStringList filesInDir() const {
@@ -75,7 +73,6 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_dialogs.messages.clear();
     }
 
     void imageHasTheFieldsAtTheirOffsets_data() {
@@ -98,7 +95,7 @@ private slots:
     void imageHasTheFieldsAtTheirOffsets() {
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
-        TDataSet d;
+        DataSet d;
         d.SensorName = "NOx";
         d.AnalogSet[0].Name = "In1";
         d.AnalogSet[9].SF = 16;
@@ -113,30 +110,29 @@ private slots:
         d.SOStr[0] = true;
         d.ECStr[7] = true;
         const QByteArray image = d.toImage();
-        QCOMPARE(image.size(), TDataSet::Size);
+        QCOMPARE(image.size(), DataSet::Size);
         QCOMPARE(image.mid(offset, bytes.size()), bytes);
-        QCOMPARE(TDataSet::fromImage(image), d);
+        QCOMPARE(DataSet::fromImage(image), d);
     }
 
     void saveWritesSixteenRecordsThatLoadBack() {
-        const VaskSensor2Model saved = sample(1);
-        QVERIFY(SaveDataSets(saved, path("a.ssg")));
+        const Sensor2Model saved = sample(1);
+        QVERIFY(saveDataSets(saved, path("a.ssg")).ok());
         const QByteArray file = readFile(path("a.ssg"));
         QCOMPARE(file.size(), 14400);
         for (int i = 0; i < DataSetCount; ++i) {
-            QCOMPARE(bool(file.at(900 * i + 884)), saved.DataSet[size_t(i)].SOStr[0]);
+            QCOMPARE(bool(file.at(900 * i + 884)), saved.dataSets[size_t(i)].SOStr[0]);
             // channel 10's default name is cut to the field's 20 characters
             QCOMPARE(file.mid(900 * i + 352, 21), QByteArray("\x14"
                                                              "Analog In 10 not use"));
         }
 
-        VaskSensor2Model loaded = sample(2);
-        loaded.DefaultWerte = true;
-        QCOMPARE(LoadDataSets(loaded, path("a.ssg")), 16);
-        QCOMPARE(loaded.DataSet, saved.DataSet);
-        QCOMPARE(loaded.DataSet[15].SensorName, QByteArray("Sensor 115"));
-        QVERIFY(!loaded.DefaultWerte);
-        QVERIFY(m_dialogs.messages.isEmpty());
+        Sensor2Model loaded = sample(2);
+        loaded.holdsDefaults = true;
+        QVERIFY(loadDataSets(loaded, path("a.ssg")).ok());
+        QCOMPARE(loaded.dataSets, saved.dataSets);
+        QCOMPARE(loaded.dataSets[15].SensorName, QByteArray("Sensor 115"));
+        QVERIFY(!loaded.holdsDefaults);
     }
 
     // Whole records are taken in order; a file short of sixteen shows the message after the
@@ -156,24 +152,25 @@ private slots:
         QFETCH(int, taken);
         const QString name = path("in.ssg");
         QFile::remove(name);
-        const VaskSensor2Model source = sample(3);
+        const Sensor2Model source = sample(3);
         if (fileBytes >= 0)
             writeFile(name, (imageOf(source, 16) + imageOf(sample(11), 2)).left(fileBytes));
 
-        const VaskSensor2Model before = sample(4);
-        VaskSensor2Model m = before;
-        m.DefaultWerte = true;
-        QCOMPARE(LoadDataSets(m, name), taken);
+        const Sensor2Model before = sample(4);
+        Sensor2Model m = before;
+        m.holdsDefaults = true;
+        int records = -1;
+        const Outcome outcome = loadDataSets(m, name, &records);
+        QCOMPARE(records, taken);
         for (int i = 0; i < DataSetCount; ++i)
-            QCOMPARE(m.DataSet[size_t(i)], (i < taken ? source : before).DataSet[size_t(i)]);
+            QCOMPARE(m.dataSets[size_t(i)], (i < taken ? source : before).dataSets[size_t(i)]);
 
         if (taken == DataSetCount) {
-            QVERIFY(m_dialogs.messages.isEmpty());
-            QVERIFY(!m.DefaultWerte);
+            QVERIFY(outcome.ok());
+            QVERIFY(!m.holdsDefaults);
         } else {
-            QCOMPARE(m_dialogs.texts(), QStringList{"Failed to read file " + name});
-            QCOMPARE(m_dialogs.messages.first().icon, MessageIcon::Error);
-            QVERIFY(m.DefaultWerte);
+            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name));
+            QVERIFY(m.holdsDefaults);
         }
     }
 
@@ -182,42 +179,42 @@ private slots:
         QTest::addColumn<int>("capacity");
         QTest::addColumn<TextOf>("text");
         QTest::newRow("SensorName")
-            << 0 << 24 << TextOf([](const TDataSet& d) { return d.SensorName; });
+            << 0 << 24 << TextOf([](const DataSet& d) { return d.SensorName; });
         QTest::newRow("channel 1 Name")
-            << 28 << 20 << TextOf([](const TDataSet& d) { return d.AnalogSet[0].Name; });
+            << 28 << 20 << TextOf([](const DataSet& d) { return d.AnalogSet[0].Name; });
         QTest::newRow("loop 3 Name")
-            << 768 << 25 << TextOf([](const TDataSet& d) { return d.HeatSet[3].Name; });
+            << 768 << 25 << TextOf([](const DataSet& d) { return d.HeatSet[3].Name; });
     }
     // A length byte of 200 takes the whole field; a Boolean byte of 7 (or 255) reads true.
     void loadIsLenientWithStrangeBytes() {
         QFETCH(int, offset);
         QFETCH(int, capacity);
         QFETCH(TextOf, text);
-        const VaskSensor2Model source = sample(5);
+        const Sensor2Model source = sample(5);
         QByteArray bytes = imageOf(source, DataSetCount);
-        const int base = 2 * TDataSet::Size;
+        const int base = 2 * DataSet::Size;
         bytes[base + offset] = char(200);
         for (int i = 1; i <= capacity + 1; ++i)
             bytes[base + offset + i] = char('a' + i % 26); // the byte after the field too
         const std::pair<int, FlagOf> flags[] = {
-            {884, [](const TDataSet& d) { return d.SOStr[0]; }},
-            {892, [](const TDataSet& d) { return d.ECStr[0]; }},
-            {388 + 96, [](const TDataSet& d) { return d.HeatSet[0].AllowHyst; }},
-            {388 + 3 * 124 + 97, [](const TDataSet& d) { return d.HeatSet[3].UsePID; }},
+            {884, [](const DataSet& d) { return d.SOStr[0]; }},
+            {892, [](const DataSet& d) { return d.ECStr[0]; }},
+            {388 + 96, [](const DataSet& d) { return d.HeatSet[0].AllowHyst; }},
+            {388 + 3 * 124 + 97, [](const DataSet& d) { return d.HeatSet[3].UsePID; }},
         };
         for (const auto& [at, flag] : flags) {
-            QVERIFY(!flag(source.DataSet[2]));
+            QVERIFY(!flag(source.dataSets[2]));
             bytes[base + at] = at == 892 ? char(255) : char(7);
         }
         writeFile(path("odd.ssg"), bytes);
 
-        VaskSensor2Model m;
-        QCOMPARE(LoadDataSets(m, path("odd.ssg")), 16);
-        QCOMPARE(text(m.DataSet[2]), bytes.mid(base + offset + 1, capacity));
+        Sensor2Model m;
+        QVERIFY(loadDataSets(m, path("odd.ssg")).ok());
+        QCOMPARE(text(m.dataSets[2]), bytes.mid(base + offset + 1, capacity));
         for (const auto& [at, flag] : flags)
-            QVERIFY2(flag(m.DataSet[2]), qPrintable(QString::number(at)));
-        QCOMPARE(m.DataSet[1], source.DataSet[1]);
-        QCOMPARE(m.DataSet[3], source.DataSet[3]);
+            QVERIFY2(flag(m.dataSets[2]), qPrintable(QString::number(at)));
+        QCOMPARE(m.dataSets[1], source.dataSets[1]);
+        QCOMPARE(m.dataSets[3], source.dataSets[3]);
     }
 
     // A save that fails shows the message and leaves what was there before. Tests run as root,
@@ -231,10 +228,10 @@ private slots:
         QFETCH(bool, targetIsDirectory);
         const QString name = path(targetIsDirectory ? "dir.ssg" : "old.ssg");
         const QByteArray old = imageOf(sample(6), DataSetCount);
-        bool saved = true;
+        Outcome saved;
         if (targetIsDirectory) {
             QVERIFY(QDir(m_dir->path()).mkpath("dir.ssg"));
-            saved = SaveDataSets(sample(7), name);
+            saved = saveDataSets(sample(7), name);
         } else {
             writeFile(name, old);
             // The file size limit stops the write after 4000 bytes (EFBIG instead of a signal).
@@ -244,13 +241,12 @@ private slots:
             rlimit limited = previous;
             limited.rlim_cur = 4000;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-            saved = SaveDataSets(sample(7), name);
+            saved = saveDataSets(sample(7), name);
             setrlimit(RLIMIT_FSIZE, &previous);
             std::signal(SIGXFSZ, previousHandler);
         }
-        QVERIFY(!saved);
-        QCOMPARE(m_dialogs.texts(), QStringList{"Error writting file " + name});
-        QCOMPARE(m_dialogs.messages.first().icon, MessageIcon::Error);
+        QVERIFY(saved.failed());
+        QCOMPARE(saved.message, errorMessage("Error writting file " + name));
         if (targetIsDirectory)
             QVERIFY(QFileInfo(name).isDir());
         else
@@ -258,38 +254,12 @@ private slots:
         QCOMPARE(filesInDir(), targetIsDirectory ? QStringList{} : QStringList{"old.ssg"});
     }
 
-    void saveAsksForTheFileName() {
-        const FileDialogRequest expected{QCoreApplication::applicationDirPath() + "/DataSet.ssg",
-                                         "ssg", "Konfigurationsdateien (*.ssg)|*.ssg"};
-        const VaskSensor2Model m = sample(8);
-        QVERIFY(!WriteDataSet(m)); // cancelled
-        QCOMPARE(m_dialogs.lastSave.presetPath, expected.presetPath);
-        QCOMPARE(m_dialogs.lastSave.defaultSuffix, expected.defaultSuffix);
-        QCOMPARE(m_dialogs.lastSave.filter, expected.filter);
-        QVERIFY(filesInDir().isEmpty());
-
-        m_dialogs.saveAnswers.enqueue(path("chosen.ssg"));
-        QVERIFY(WriteDataSet(m));
-        QCOMPARE(readFile(path("chosen.ssg")), imageOf(m, DataSetCount));
-        QVERIFY(m_dialogs.messages.isEmpty());
-    }
-
-    void loadAsksForTheFileName() {
-        const VaskSensor2Model source = sample(9);
-        writeFile(path("chosen.ssg"), imageOf(source, DataSetCount));
-        VaskSensor2Model m = sample(10);
-        const VaskSensor2Model before = m;
-
-        QVERIFY(!ReadDataSet(m)); // cancelled
-        QCOMPARE(m_dialogs.lastOpen.presetPath,
-                 QCoreApplication::applicationDirPath() + "/DataSet.ssg");
-        QCOMPARE(m_dialogs.lastOpen.filter, QStringLiteral("Konfigurationsdateien (*.ssg)|*.ssg"));
-        QCOMPARE(m.DataSet, before.DataSet);
-
-        m_dialogs.openAnswers.enqueue(path("chosen.ssg"));
-        QVERIFY(ReadDataSet(m));
-        QCOMPARE(m.DataSet, source.DataSet);
-        QVERIFY(m_dialogs.messages.isEmpty());
+    void theFileKind() {
+        QCOMPARE(DataSetFile.presetPath(), QCoreApplication::applicationDirPath() + "/DataSet.ssg");
+        QCOMPARE(QLatin1String(DataSetFile.suffix), QLatin1String("ssg"));
+        QCOMPARE(QLatin1String(DataSetFile.filter),
+                 QLatin1String("Konfigurationsdateien (*.ssg)|*.ssg"));
+        QCOMPARE(DataSetFile.size, qint64(14400));
     }
 };
 

@@ -7,7 +7,7 @@ using namespace stelvar::sensor2;
 
 namespace stelvar::sensor2 {
 // Readable failures for whole-loop comparisons.
-char* toString(const THeatSet& h) {
+char* toString(const HeaterLoop& h) {
     return qstrdup(QStringLiteral("%1 sensor %2 set %3 fast %4/%5 mid %6/%7 slow %8/%9 "
                                   "steps %10/%11/%12/%13 deltas %14/%15/%16/%17 avg %18 hyst %19 "
                                   "pid %20 K %21/%22/%23 Keil %24/%25/%26")
@@ -42,16 +42,16 @@ char* toString(const THeatSet& h) {
 }
 } // namespace stelvar::sensor2
 
-Q_DECLARE_METATYPE(stelvar::sensor2::THeatSet)
+Q_DECLARE_METATYPE(stelvar::sensor2::HeaterLoop)
 
 namespace {
 
 // borders: fast lo, fast hi, mid lo, mid hi, slow lo, slow hi; steps: fast, mid, slow, step;
 // deltas: fast, mid, slow, interval.
-THeatSet loop(const char* name, int sensor, float setTemp, std::array<float, 6> borders,
-              std::array<int, 4> steps, std::array<int, 4> deltas, int avg, bool hyst, bool pid,
-              std::array<float, 3> k, std::array<float, 3> keil) {
-    THeatSet h;
+HeaterLoop loop(const char* name, int sensor, float setTemp, std::array<float, 6> borders,
+                std::array<int, 4> steps, std::array<int, 4> deltas, int avg, bool hyst, bool pid,
+                std::array<float, 3> k, std::array<float, 3> keil) {
+    HeaterLoop h;
     h.Name = name;
     h.Sensor = sensor;
     h.SetTemp = setTemp;
@@ -83,7 +83,7 @@ THeatSet loop(const char* name, int sensor, float setTemp, std::array<float, 6> 
 
 constexpr std::array<float, 6> Band50{40, 60, 48, 52, 49.95f, 50.05f};
 
-THeatSet unused(int h) {
+HeaterLoop unused(int h) {
     const QByteArray name = "Heater " + QByteArray::number(h) + " not used";
     return loop(name.constData(), 1, 50, Band50, {100, 50, 20, 10}, {20, 3, 1, 5}, 5, false, false,
                 {0.06f, 1, 0.01f}, {25, 0.2f, 10});
@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<int>("boardType");
         QTest::addColumn<int>("set");
         QTest::addColumn<int>("heater");
-        QTest::addColumn<THeatSet>("expected");
+        QTest::addColumn<HeaterLoop>("expected");
         QTest::newRow("type 0, 0/0") << 0 << 0 << 0 << unused(0);
         QTest::newRow("type 0, 15/3") << 0 << 15 << 3 << unused(3);
         QTest::newRow("type 3, 7/2") << 3 << 7 << 2 << unused(2);
@@ -153,13 +153,14 @@ private slots:
         QFETCH(int, boardType);
         QFETCH(int, set);
         QFETCH(int, heater);
-        QFETCH(THeatSet, expected);
-        VaskSensor2Model m;
-        m.BoardType = boardType == ValveHeat3 ? ValveHeat2 : ValveHeat3;
-        m.SetDefault();
-        m.BoardType = boardType;
-        m.SetDefault();
-        QCOMPARE(m.heatSet(set, heater), expected);
+        QFETCH(HeaterLoop, expected);
+        Sensor2Model m;
+        m.boardType = boardType == boardtype::ValveHeater3 ? boardtype::ValveHeater2
+                                                           : boardtype::ValveHeater3;
+        m.setDefaults();
+        m.boardType = boardType;
+        m.setDefaults();
+        QCOMPARE(m.loop(set, heater), expected);
     }
 
     void analogChannels_data() {
@@ -193,12 +194,12 @@ private slots:
         QFETCH(int, channel);
         QFETCH(int, sf);
         QFETCH(int, average);
-        VaskSensor2Model m;
-        m.BoardType = PhotoBoard;
-        m.SetDefault();
-        m.BoardType = boardType;
-        m.SetDefault();
-        const TAnalogSet& a = m.DataSet[size_t(set)].AnalogSet[size_t(channel - 1)];
+        Sensor2Model m;
+        m.boardType = boardtype::Photometer;
+        m.setDefaults();
+        m.boardType = boardType;
+        m.setDefaults();
+        const AnalogChannel& a = m.dataSets[size_t(set)].AnalogSet[size_t(channel - 1)];
         // the 20-character field cuts channel 10's name
         const QByteArray name = channel == 10
                                     ? QByteArray("Analog In 10 not use")
@@ -209,7 +210,7 @@ private slots:
         QCOMPARE(a.Average, average);
     }
 
-    // SetDefault owns the loops, channels, "SO" bits, serial number and the default marker;
+    // setDefaults owns the loops, channels, "SO" bits, serial number and the default marker;
     // the sensor names, "EC" bits and the selection stay as they were.
     void keepsWhatItDoesNotOwn_data() {
         QTest::addColumn<int>("boardType");
@@ -218,30 +219,30 @@ private slots:
     }
     void keepsWhatItDoesNotOwn() {
         QFETCH(int, boardType);
-        VaskSensor2Model m;
+        Sensor2Model m;
         for (int i = 0; i < DataSetCount; ++i) {
-            m.DataSet[size_t(i)].SensorName = "Keep " + QByteArray::number(i);
-            m.DataSet[size_t(i)].ECStr.fill(true);
-            m.DataSet[size_t(i)].SOStr.fill(true);
+            m.dataSets[size_t(i)].SensorName = "Keep " + QByteArray::number(i);
+            m.dataSets[size_t(i)].ECStr.fill(true);
+            m.dataSets[size_t(i)].SOStr.fill(true);
         }
-        m.SN = "12345";
-        m.AktB = 3;
-        m.AktHeater = 2;
-        m.AktRev = 'C';
-        m.BoardType = boardType;
-        m.SetDefault();
+        m.serialNumber = "12345";
+        m.boardIndex = 3;
+        m.heater = 2;
+        m.revision = 'C';
+        m.boardType = boardType;
+        m.setDefaults();
         for (int i = 0; i < DataSetCount; ++i) {
-            const TDataSet& d = m.DataSet[size_t(i)];
+            const DataSet& d = m.dataSets[size_t(i)];
             QCOMPARE(d.SensorName, "Keep " + QByteArray::number(i));
             QCOMPARE(d.ECStr,
                      (std::array<bool, 8>{true, true, true, true, true, true, true, true}));
             QCOMPARE(d.SOStr, (std::array<bool, 8>{}));
         }
-        QCOMPARE(m.SN, QByteArray("00000"));
-        QVERIFY(m.DefaultWerte);
-        QCOMPARE(m.AktB, 3);
-        QCOMPARE(m.AktHeater, 2);
-        QCOMPARE(m.AktRev, 'C');
+        QCOMPARE(m.serialNumber, QByteArray("00000"));
+        QVERIFY(m.holdsDefaults);
+        QCOMPARE(m.boardIndex, 3);
+        QCOMPARE(m.heater, 2);
+        QCOMPARE(m.revision, 'C');
     }
 };
 

@@ -7,7 +7,7 @@
 #include "link/exchange.h"
 #include "link/profile.h"
 #include "link/seriallink.h"
-#include "scripteddialogs.h"
+#include "recordingobserver.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -21,14 +21,16 @@ namespace {
 // The program's side of the line: a link on the simulator's device and an exchange with
 // the SensorInterface2 family's parameters (four attempts, every trace line kept).
 struct Client {
-    explicit Client(const QString& device) : link(conf), ex(link, profiles::VaskSensor2) {
-        conf.ActCom = device.toLocal8Bit();
+    explicit Client(const QString& device)
+        : device(device.toLocal8Bit()), ex(link, profiles::sensor2) {
+        link.setObserver(&observer);
         ex.setAddress(17);
     }
-    bool open() { return ex.RSIsOpen = link.SerialOpen(); }
+    bool open() { return ex.portOpen = link.open(device); }
 
-    TConf conf;
+    QByteArray device;
     SerialLink link;
+    test::RecordingObserver observer{profiles::sensor2};
     Exchange ex;
 };
 
@@ -87,7 +89,6 @@ void TestBoardSim::faultsSeenBySendRsOk() {
     QFETCH(int, traceLines);
     QFETCH(QString, lastAnswer);
 
-    test::ScriptedDialogs dialogs;
     BoardSimProcess sim(options);
     QVERIFY(sim.ok());
     Client client(sim.devicePath());
@@ -95,16 +96,15 @@ void TestBoardSim::faultsSeenBySendRsOk() {
 
     QString got;
     for (int i = 0; i < calls; ++i)
-        got += client.ex.SendRS_OK(WriteCommand("017", 512, 1, 2, 3, 4)) ? 'T' : 'F';
+        got += client.ex.sendAcknowledged(writeCommand("017", 512, 1, 2, 3, 4)) ? 'T' : 'F';
     QCOMPARE(got, results);
-    const QStringList& trace = client.ex.trace();
+    const QStringList& trace = client.observer.trace();
     QCOMPARE(trace.size(), traceLines);
     QCOMPARE(trace.last(), "out: CW017 F 00512 4 001 002 003 004<013> in: " + lastAnswer);
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(client.observer.texts(), QStringList());
 }
 
 void TestBoardSim::hangUpEndsARunQuickly() {
-    test::ScriptedDialogs dialogs;
     BoardSimProcess sim({"--hangup-after", "17:5"});
     QVERIFY(sim.ok());
     Client client(sim.devicePath());
@@ -114,14 +114,14 @@ void TestBoardSim::hangUpEndsARunQuickly() {
     timer.start();
     QString got;
     for (int k = 0; k < 20; ++k)
-        got += client.ex.SendRS_OK(WriteCommand("017", 512 + 4 * k, k, 0, 0, 0)) ? 'T' : 'F';
+        got += client.ex.sendAcknowledged(writeCommand("017", 512 + 4 * k, k, 0, 0, 0)) ? 'T' : 'F';
     // Fifteen writes to a silent board would take four receive windows each.
     QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(got, QString(5, 'T') + QString(15, 'F'));
     QVERIFY(!client.link.isOpen());
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().text.contains(sim.devicePath()),
-             qPrintable(dialogs.messages.first().text));
+    QCOMPARE(client.observer.messages.size(), 1);
+    QVERIFY2(client.observer.messages.first().text.contains(sim.devicePath()),
+             qPrintable(client.observer.messages.first().text));
 
     QVERIFY(sim.waitForExit(10000));
     QVERIFY2(sim.stop().contains("017 hung up"), "the simulator says which board hung up");
@@ -135,20 +135,19 @@ void TestBoardSim::deviceSurvivesReopening_data() {
 
 void TestBoardSim::deviceSurvivesReopening() {
     QFETCH(QStringList, options);
-    test::ScriptedDialogs dialogs;
     BoardSimProcess sim(options);
     QVERIFY(sim.ok());
     Client client(sim.devicePath());
     for (int round = 0; round < 3; ++round) {
         QVERIFY(client.open());
         char revision = '?';
-        QCOMPARE(ReadSNFromController(client.ex, revision), QByteArray("S0170"));
+        QCOMPARE(readSerialNumber(client.ex, revision).serial, QByteArray("S0170"));
         QCOMPARE(revision, 'R');
-        client.link.SerialClose();
+        client.link.close();
         // While nobody has the device open, the simulator must neither fail nor spin.
         QTest::qWait(100);
     }
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(client.observer.texts(), QStringList());
     QVERIFY(sim.stop().contains("stopped after 6 commands"));
 }
 
@@ -156,16 +155,15 @@ void TestBoardSim::memoriesAndCommandLogFiles() {
     QTemporaryDir dir;
     const QString memories = dir.filePath("memories.txt");
     const QString log = dir.filePath("commands.log");
-    test::ScriptedDialogs dialogs;
     {
         BoardSimProcess sim({"--save", memories, "--log", log});
         QVERIFY(sim.ok());
         Client client(sim.devicePath());
         QVERIFY(client.open());
-        QVERIFY(client.ex.SendRS_OK(WriteCommand("017", 512, 1, 2, 3, 4)));
-        QVERIFY(client.ex.SendRS_OK("CW017 F 00516 4 310 000 000 000\r"));
-        QVERIFY(client.ex.SendRS("CR007 F 00000 4\r").isEmpty());
-        client.link.SerialClose();
+        QVERIFY(client.ex.sendAcknowledged(writeCommand("017", 512, 1, 2, 3, 4)));
+        QVERIFY(client.ex.sendAcknowledged("CW017 F 00516 4 310 000 000 000\r"));
+        QVERIFY(client.ex.send("CR007 F 00000 4\r").isEmpty());
+        client.link.close();
         QVERIFY(sim.stop().contains("017 warning: field 310 is outside 0..255, kept as 054"));
     }
     QFile logFile(log);
@@ -182,11 +180,11 @@ void TestBoardSim::memoriesAndCommandLogFiles() {
     Client client(sim.devicePath());
     QVERIFY(client.open());
     QVector<qint32> values;
-    QVERIFY(ReadBytesFromController(client.ex, 512, 8, values));
+    QVERIFY(readBlocks(client.ex, 512, 8, values));
     QCOMPARE(values, (QVector<qint32>{1, 2, 3, 4, 54, 0, 0, 0}));
     client.ex.setAddress(18); // saved, but not on this bus
-    QVERIFY(client.ex.SendRS("CR018 F 00000 4\r").isEmpty());
-    QCOMPARE(dialogs.texts(), QStringList());
+    QVERIFY(client.ex.send("CR018 F 00000 4\r").isEmpty());
+    QCOMPARE(client.observer.texts(), QStringList());
 }
 
 void TestBoardSim::badOptionsRefuseToStart_data() {

@@ -1,8 +1,8 @@
 // The simulated bus as a board sees the line: what it answers, what it keeps, what it logs,
 // and when its answer bytes are due.
 
+#include "catalog.h"
 #include "link/encodings.h"
-#include "shell/catalog.h"
 #include "sim/simbus.h"
 
 #include <QTest>
@@ -16,9 +16,9 @@ const QByteArray Ok = QByteArray("\x02OK\x03") + "05";
 
 // The 27-character answer to a memory read of the board at address.
 QByteArray data(int address, int v0, int v1, int v2, int v3) {
-    QByteArray a = QByteArray(1, STX) + "CR" + AddressText(address) + " F " + BTo3ASCII(v0) + ' ' +
-                   BTo3ASCII(v1) + ' ' + BTo3ASCII(v2) + ' ' + BTo3ASCII(v3) + ETX;
-    return a + IntToHex2(BlockCheck(a));
+    QByteArray a = QByteArray(1, STX) + "CR" + addressText(address) + " F " + byteField(v0) + ' ' +
+                   byteField(v1) + ' ' + byteField(v2) + ' ' + byteField(v3) + ETX;
+    return a + hex2(blockCheck(a));
 }
 
 QByteArray answersTo(SimBus& bus, const QList<QByteArray>& pieces) {
@@ -85,7 +85,7 @@ void TestSimBus::answers_data() {
                              "SC048 01010101\r"}
         << Ok + Ok + Ok + Ok + Ok;
     QTest::newRow("set-points, plain and framed")
-        << QList<QByteArray>{"SP081 1 255 255 \r", Framed("SP048 2 128 000")} << Ok + Ok;
+        << QList<QByteArray>{"SP081 1 255 255 \r", framed("SP048 2 128 000")} << Ok + Ok;
     QTest::newRow("watchdog commands")
         << QList<QByteArray>{"WT253 N\r", "ST253 T\r", "PS253 L\r"} << Ok + Ok + Ok;
     QTest::newRow("commands that do not parse get no answer")
@@ -134,7 +134,7 @@ void TestSimBus::defaultPopulation() {
     QFETCH(QByteArray, head);
     SimBus bus;
     bus.populateDefault();
-    QCOMPARE(bus.hasBoard(address), IsDefinedLine(ModulName().at(address)));
+    QCOMPARE(bus.hasBoard(address), isDefinedLine(catalogLines().at(address)));
     QCOMPARE(bus.memory(address).left(8), head);
     if (!head.isEmpty())
         QCOMPARE(bus.memory(address).mid(8), QByteArray(BoardMemorySize - 8, '\0'));

@@ -5,7 +5,7 @@
 #include "link/exchange.h"
 #include "link/profile.h"
 #include "link/seriallink.h"
-#include "scripteddialogs.h"
+#include "recordingobserver.h"
 #include "sim/simport.h"
 
 #include <QElapsedTimer>
@@ -23,31 +23,28 @@ private slots:
 };
 
 void TestSimPort::serialNumberThroughTheLink() {
-    test::ScriptedDialogs dialogs;
-    TConf conf;
-    conf.ActCom = SimulatorPortName;
-    SerialLink link(conf);
-    link.setPortFactory([](const QString& name) {
-        return name == QLatin1String(SimulatorPortName) ? makeSimulatorPort()
-                                                        : SerialLink::makeDefaultPort();
-    });
-    QVERIFY(link.SerialOpen());
-    Exchange ex(link, profiles::VaskSensor2);
+    test::RecordingObserver observer(profiles::sensor2);
+    SerialLink link;
+    link.setObserver(&observer);
+    addSimulatorPort(link);
+    QVERIFY(link.portNames().contains(QStringLiteral("SIMULATOR")));
+    QVERIFY(link.open(SimulatorPortName));
+    Exchange ex(link, profiles::sensor2);
     ex.setAddress(81);
-    ex.RSIsOpen = true;
+    ex.portOpen = true;
     simulatorBus().clearCommandLog();
 
     char revision = '?';
-    QCOMPARE(ReadSNFromController(ex, revision), QByteArray("S0810"));
+    QCOMPARE(readSerialNumber(ex, revision).serial, QByteArray("S0810"));
     QCOMPARE(revision, 'D');
     QCOMPARE(simulatorBus().commandsTo(81),
              (QList<QByteArray>{"CR081 F 00000 4\r", "CR081 F 00004 4\r"}));
 
-    QVERIFY(WriteSNToController(ex, "01234", 'B'));
+    QVERIFY(writeSerialNumber(ex, "01234", 'B').ok());
     QCOMPARE(simulatorBus().memory(81).left(6), QByteArray("01234B"));
-    QCOMPARE(ReadSNFromController(ex, revision), QByteArray("01234"));
+    QCOMPARE(readSerialNumber(ex, revision).serial, QByteArray("01234"));
     QCOMPARE(revision, 'B');
-    QCOMPARE(dialogs.texts(), QStringList());
+    QCOMPARE(observer.texts(), QStringList());
     simulatorBus().addBoard(81, SimBus::defaultSerial(81), SimBus::defaultRevision(81));
 }
 
@@ -85,36 +82,35 @@ void TestSimPort::pacedAnswerArrivesWithItsWireTime() {
 }
 
 void TestSimPort::hangUpLosesThePortOnce() {
-    test::ScriptedDialogs dialogs;
+    test::RecordingObserver observer(profiles::sensor2);
     SimBus bus;
     bus.populateDefault();
     BoardFaults faults;
     faults.hangUpAfter = 2;
     bus.setFaults(17, faults);
-    TConf conf;
-    conf.ActCom = SimulatorPortName;
-    SerialLink link(conf);
+    SerialLink link;
+    link.setObserver(&observer);
     link.setPortFactory([&bus](const QString&) { return std::make_unique<SimPort>(bus); });
-    QVERIFY(link.SerialOpen());
-    Exchange ex(link, profiles::VaskSensor2);
+    QVERIFY(link.open(SimulatorPortName));
+    Exchange ex(link, profiles::sensor2);
     ex.setAddress(17);
 
     QList<bool> results;
     for (int k = 0; k < 5; ++k)
-        results << ex.SendRS_OK(WriteCommand("017", 512 + 4 * k, k, 0, 0, 0));
+        results << ex.sendAcknowledged(writeCommand("017", 512 + 4 * k, k, 0, 0, 0));
     QCOMPARE(results, (QList<bool>{true, true, false, false, false}));
     QVERIFY(!link.isOpen());
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().text.contains("hung up"),
-             qPrintable(dialogs.messages.first().text));
+    QCOMPARE(observer.messages.size(), 1);
+    QVERIFY2(observer.messages.first().text.contains("hung up"),
+             qPrintable(observer.messages.first().text));
 
     // A port opened anew finds the board answering again.
-    QVERIFY(link.SerialOpen());
-    QVERIFY(ex.SendRS_OK(WriteCommand("017", 600, 9, 0, 0, 0)));
-    QCOMPARE(bus.commandsTo(17), (QList<QByteArray>{WriteCommand("017", 512, 0, 0, 0, 0),
-                                                    WriteCommand("017", 516, 1, 0, 0, 0),
-                                                    WriteCommand("017", 520, 2, 0, 0, 0),
-                                                    WriteCommand("017", 600, 9, 0, 0, 0)}));
+    QVERIFY(link.open(SimulatorPortName));
+    QVERIFY(ex.sendAcknowledged(writeCommand("017", 600, 9, 0, 0, 0)));
+    QCOMPARE(bus.commandsTo(17), (QList<QByteArray>{writeCommand("017", 512, 0, 0, 0, 0),
+                                                    writeCommand("017", 516, 1, 0, 0, 0),
+                                                    writeCommand("017", 520, 2, 0, 0, 0),
+                                                    writeCommand("017", 600, 9, 0, 0, 0)}));
 }
 
 QTEST_GUILESS_MAIN(TestSimPort)

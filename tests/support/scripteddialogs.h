@@ -5,9 +5,9 @@
 #include "userdialogs.h"
 
 #include <QList>
-#include <functional>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 namespace stelvar::test {
 

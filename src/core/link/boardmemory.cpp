@@ -2,36 +2,33 @@
 
 #include "link/encodings.h"
 #include "link/exchange.h"
-#include "userdialogs.h"
-
-#include <array>
 
 namespace stelvar {
 
-QByteArray ReadCommand(const QByteArray& adressStr, qint32 memoryAddress) {
-    return "CR" + adressStr + " F " + AdressToStr(memoryAddress) + " 4 \r";
+QByteArray readCommand(const QByteArray& addressText, qint32 memoryAddress) {
+    return "CR" + addressText + " F " + memoryAddressField(memoryAddress) + " 4 \r";
 }
 
-QByteArray WriteCommand(const QByteArray& adressStr, qint32 memoryAddress, qint32 b0, qint32 b1,
+QByteArray writeCommand(const QByteArray& addressText, qint32 memoryAddress, qint32 b0, qint32 b1,
                         qint32 b2, qint32 b3) {
-    return "CW" + adressStr + " F " + AdressToStr(memoryAddress) + " 4 " + BTo3ASCII(b0) + ' ' +
-           BTo3ASCII(b1) + ' ' + BTo3ASCII(b2) + ' ' + BTo3ASCII(b3) + '\r';
+    return "CW" + addressText + " F " + memoryAddressField(memoryAddress) + " 4 " + byteField(b0) +
+           ' ' + byteField(b1) + ' ' + byteField(b2) + ' ' + byteField(b3) + '\r';
 }
 
-QByteArray CloseCommand(const QByteArray& adressStr) {
-    return "RL" + adressStr + '\r';
+QByteArray closeCommand(const QByteArray& addressText) {
+    return "RL" + addressText + '\r';
 }
 
-QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr,
+QByteArray outputMaskCommand(const char* code, const QByteArray& addressText,
                              const std::array<bool, 8>& bits) {
-    QByteArray s = code + adressStr + ' ';
+    QByteArray s = code + addressText + ' ';
     for (int k = 7; k >= 0; --k)
         s += bits[k] ? '1' : '0';
     return s + '\r';
 }
 
-bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
-                             bool* allBlocks) {
+bool readBlocks(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
+                bool* allBlocks) {
     if (allBlocks)
         *allBlocks = false;
     if (count <= 0)
@@ -39,13 +36,13 @@ bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<q
     bool every = true;
     if (values.size() < count)
         values.resize(count);
-    std::array<qint32, 4> work{0, 0, 0, 0};
     const int blocks = (count + 3) / 4;
     bool ok = false;
     for (int k = 0; k < blocks; ++k) {
+        std::array<qint32, 4> work{0, 0, 0, 0};
         ok = false;
         for (int attempt = 0; attempt < 3 && !ok; ++attempt)
-            ok = CRStrTo4Int(ex.SendRS(ReadCommand(ex.AdressStr, start + 4 * k)), work);
+            ok = readAnswerValues(ex.send(readCommand(ex.addressText(), start + 4 * k)), work);
         if (ok)
             for (int j = 0; j < 4; ++j)
                 if (4 * k + j < count)
@@ -57,15 +54,19 @@ bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<q
     return ok;
 }
 
-QByteArray ReadSNFromController(Exchange& ex, char& revision) {
+QByteArray paddedSerialNumber(const QByteArray& typed) {
+    return typed.rightJustified(5, '0').left(5);
+}
+
+SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
     QByteArray sn(5, ' ');
     bool fail = false;
     const auto printable = [](qint32 v) { return v > 31 && v < 123; };
     const auto field = [](const QByteArray& answer, int position) {
-        return ASCII3ToB(answer.mid(position - 1, 3));
+        return fieldValue(answer.mid(position - 1, 3));
     };
 
-    QByteArray answer = ex.SendRS("CR" + ex.AdressStr + " F 00000 4\r");
+    QByteArray answer = ex.send("CR" + ex.addressText() + " F 00000 4\r");
     if (answer.size() != DataAnswerLength) {
         fail = true;
     } else {
@@ -75,54 +76,51 @@ QByteArray ReadSNFromController(Exchange& ex, char& revision) {
                 sn[i] = char(v);
         }
     }
-    answer = ex.SendRS("CR" + ex.AdressStr + " F 00004 4\r");
+    answer = ex.send("CR" + ex.addressText() + " F 00004 4\r");
     if (answer.size() != DataAnswerLength) {
         fail = true;
     } else {
         qint32 v = field(answer, 10);
         if (printable(v))
             sn[4] = char(v);
-        if (ex.profile().snHasRevision) {
+        if (ex.profile().serialHasRevision) {
             v = field(answer, 14);
             if (printable(v))
                 revision = char(v);
         }
     }
-    if (fail) {
-        showError(QString::fromLatin1(ex.profile().snReadFailed));
-        return "-----";
-    }
-    return sn;
+    if (fail)
+        return {"-----",
+                Outcome::failure(errorMessage(QString::fromLatin1(ex.profile().serialReadFailed)))};
+    return {sn, Outcome::success()};
 }
 
-bool WriteSNToController(Exchange& ex, const QByteArray& sn, char revision) {
-    // The write uses character positions 1 to 5; a shorter text is padded with zeros,
-    // as the serial-number field pads it.
-    const QByteArray s = sn.left(5).rightJustified(5, '0');
+Outcome writeSerialNumber(Exchange& ex, const QByteArray& serial, char revision) {
+    // The write uses character positions 1 to 5; a shorter text is padded with zeros, as the
+    // serial-number field pads it.
+    const QByteArray s = paddedSerialNumber(serial);
     const auto code = [&](int i) { return qint32(static_cast<quint8>(s.at(i))); };
+    const QByteArray& adr = ex.addressText();
     bool fail = false;
-    const QByteArray part1 = "CW" + ex.AdressStr + " F 00000 4 " + BTo3ASCII(code(0)) + ' ' +
-                             BTo3ASCII(code(1)) + ' ' + BTo3ASCII(code(2)) + ' ' +
-                             BTo3ASCII(code(3)) + '\r';
+    const QByteArray part1 = "CW" + adr + " F 00000 4 " + byteField(code(0)) + ' ' +
+                             byteField(code(1)) + ' ' + byteField(code(2)) + ' ' +
+                             byteField(code(3)) + '\r';
     const QByteArray part2 =
-        ex.profile().snHasRevision
-            ? "CW" + ex.AdressStr + " F 00004 4 " + BTo3ASCII(code(4)) + ' ' +
-                  BTo3ASCII(static_cast<quint8>(revision)) + " 000 000\r"
-            : "CW" + ex.AdressStr + " F 00004 4 " + BTo3ASCII(code(4)) + " 000 000 000\r";
-    if (!ex.SendRS_OK(part1))
+        ex.profile().serialHasRevision
+            ? "CW" + adr + " F 00004 4 " + byteField(code(4)) + ' ' +
+                  byteField(static_cast<quint8>(revision)) + " 000 000\r"
+            : "CW" + adr + " F 00004 4 " + byteField(code(4)) + " 000 000 000\r";
+    if (!ex.sendAcknowledged(part1))
         fail = true;
-    if (!ex.SendRS_OK(part2))
+    if (!ex.sendAcknowledged(part2))
         fail = true;
-    if (ex.profile().snCloseWithSendRs) {
-        if (!IsOkAnswer(ex.SendRS(CloseCommand(ex.AdressStr))))
+    if (ex.profile().serialCloseWithPlainSend) {
+        if (!isOkAnswer(ex.send(closeCommand(adr))))
             fail = true;
-    } else if (!ex.SendRS_OK(CloseCommand(ex.AdressStr))) {
+    } else if (!ex.sendAcknowledged(closeCommand(adr))) {
         fail = true;
     }
-    // A cancelled write says so itself; it is no failure of the board.
-    if (fail && !ex.halted())
-        showError(QString::fromLatin1(ex.profile().snWriteFailed));
-    return !fail;
+    return ex.finish(fail, QString::fromLatin1(ex.profile().serialWriteFailed));
 }
 
 } // namespace stelvar

@@ -1,5 +1,8 @@
 #pragma once
-// Board memory in blocks of four bytes, the serial number and the revision letter.
+// Board memory in blocks of four bytes, the serial number and the revision letter, and the
+// command texts every family shares.
+
+#include "outcome.h"
 
 #include <QByteArray>
 #include <QVector>
@@ -9,25 +12,36 @@ namespace stelvar {
 
 class Exchange;
 
-// Reads count bytes from start in blocks of four (three tries a block) into values.
-// The result is the last block's; a failed block leaves its values as they were.
-// allBlocks, when given, tells whether every block was read.
-bool ReadBytesFromController(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
-                             bool* allBlocks = nullptr);
-// Reads the five serial characters and, in families with a revision, the revision letter
-// (updated in place). Shows the family's message once and returns "-----" on failure.
-QByteArray ReadSNFromController(Exchange& ex, char& revision);
-// Sends the two serial-number writes and the closing command, always all three; shows the
-// family's message once when any failed. Returns true when all were acknowledged.
-bool WriteSNToController(Exchange& ex, const QByteArray& sn, char revision);
-
-// Command texts shared by the families.
-QByteArray ReadCommand(const QByteArray& adressStr, qint32 memoryAddress); // "CR.. F aaaaa 4 \r"
-QByteArray WriteCommand(const QByteArray& adressStr, qint32 memoryAddress, qint32 b0, qint32 b1,
-                        qint32 b2, qint32 b3);                               // "CW.. F aaaaa 4 b b b b\r"
-QByteArray CloseCommand(const QByteArray& adressStr);                       // "RL..\r"
-// Output mask: code + address + blank + bits 8..1 as "1"/"0" + carriage return.
-QByteArray OutputMaskCommand(const char* code, const QByteArray& adressStr,
+// "CR" + address + " F " + memory address + " 4 " + CR: read four bytes.
+QByteArray readCommand(const QByteArray& addressText, qint32 memoryAddress);
+// "CW" + address + " F " + memory address + " 4 " + four byte fields + CR: write four bytes.
+QByteArray writeCommand(const QByteArray& addressText, qint32 memoryAddress, qint32 b0, qint32 b1,
+                        qint32 b2, qint32 b3);
+// "RL" + address + CR: the closing command after memory writes.
+QByteArray closeCommand(const QByteArray& addressText);
+// Output mask: code + address + blank + bits 8..1 as "1"/"0" + CR. bits[0] is output 1.
+QByteArray outputMaskCommand(const char* code, const QByteArray& addressText,
                              const std::array<bool, 8>& bits);
+
+// Reads count bytes from start in blocks of four (three tries a block) into values[0..].
+// A failed block leaves its values as they were. The result is the last block's; allBlocks,
+// when given, tells whether every block was read.
+bool readBlocks(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
+                bool* allBlocks = nullptr);
+
+// The serial number as the editors keep it: the typed text with zeros in front to five
+// characters, cut to five (123 gives 00123, 1234567 gives 12345).
+QByteArray paddedSerialNumber(const QByteArray& typed);
+
+struct SerialNumberRead {
+    QByteArray serial; // five characters; "-----" when the read failed
+    Outcome outcome;   // failed with the family's message when a read failed
+};
+// Reads the five serial characters and, in families with a revision, the revision letter
+// (updated in place when the board tells one).
+SerialNumberRead readSerialNumber(Exchange& ex, char& revision);
+// Sends the two serial-number writes and the closing command, always all three. Fails with
+// the family's message when any was not acknowledged.
+Outcome writeSerialNumber(Exchange& ex, const QByteArray& serial, char revision);
 
 } // namespace stelvar

@@ -4,29 +4,28 @@
 
 namespace stelvar {
 
-QByteArray BTo3ASCII(qint32 wert) {
+QByteArray byteField(qint32 value) {
     // Zeros go in front of everything, a minus sign included: -5 gives "0-5".
-    return QByteArray::number(wert).rightJustified(3, '0');
+    return QByteArray::number(value).rightJustified(3, '0');
 }
 
-qint32 ASCII3ToB(const QByteArray& s) {
-    // The characters are not validated: a blank counts as -16.
+qint32 fieldValue(const QByteArray& field) {
     qint32 value = 0;
     const int weights[3] = {100, 10, 1};
-    for (int i = 0; i < 3 && i < s.size(); ++i)
-        value += weights[i] * (static_cast<quint8>(s.at(i)) - 48);
+    for (int i = 0; i < 3 && i < field.size(); ++i)
+        value += weights[i] * (static_cast<quint8>(field.at(i)) - 48);
     return value;
 }
 
-QByteArray AdressToStr(qint32 adresse) {
-    return QByteArray::number(adresse).rightJustified(5, '0');
+QByteArray memoryAddressField(qint32 address) {
+    return QByteArray::number(address).rightJustified(5, '0');
 }
 
-QByteArray IntToHex2(qint32 wert) {
-    if (wert > 255)
+QByteArray hex2(qint32 value) {
+    if (value > 255)
         return "FF";
-    const qint32 high = wert / 16;
-    const qint32 low = wert - 16 * high;
+    const qint32 high = value / 16;
+    const qint32 low = value - 16 * high;
     const auto digit = [](qint32 d) { return char(d < 10 ? '0' + d : 'A' + (d - 10)); };
     QByteArray out(1, digit(high));
     out += digit(low);
@@ -40,55 +39,62 @@ QByteArray fieldAt(const QByteArray& answer, int i) {
 }
 } // namespace
 
-bool Read4ByteString(const QByteArray& inStr, std::array<quint8, 4>& value) {
-    if (inStr.size() != DataAnswerLength)
+bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
+    if (answer.size() != DataAnswerLength)
         return false;
     for (int i = 0; i < 4; ++i) {
-        const qint32 v = ASCII3ToB(fieldAt(inStr, i));
+        const qint32 v = fieldValue(fieldAt(answer, i));
         if (v >= 0 && v <= 255)
-            value[i] = static_cast<quint8>(v);
+            values[i] = static_cast<quint8>(v);
     }
     return true;
 }
 
-bool CRStrTo4Int(const QByteArray& inStr, std::array<qint32, 4>& value) {
-    if (inStr.size() != DataAnswerLength)
+bool readAnswerValues(const QByteArray& answer, std::array<qint32, 4>& values) {
+    if (answer.size() != DataAnswerLength)
         return false;
     for (int i = 0; i < 4; ++i)
-        value[i] = ASCII3ToB(fieldAt(inStr, i));
+        values[i] = fieldValue(fieldAt(answer, i));
     return true;
 }
 
-qint32 KxToInt(float f) {
-    if (!(f >= 0.001f)) // below the grid, or not a number
-        f = 0;
-    if (f > 65.535f)
-        f = 65.535f;
-    const float thousandths = f * 1000.0f;
+qint32 gainToThousandths(float gain) {
+    if (!(gain >= 0.001f)) // below the grid, or not a number
+        gain = 0;
+    if (gain > 65.535f)
+        gain = 65.535f;
+    const float thousandths = gain * 1000.0f;
     return static_cast<qint32>(std::trunc(thousandths));
 }
 
-float IntToKx(qint32 i) {
-    if (i < 0)
-        i = 0;
-    if (i > 65535)
-        i = 65535;
-    return static_cast<float>(i) / 1000.0f;
+float thousandthsToGain(qint32 thousandths) {
+    if (thousandths < 0)
+        thousandths = 0;
+    if (thousandths > 65535)
+        thousandths = 65535;
+    return static_cast<float>(thousandths) / 1000.0f;
 }
 
-qint32 AddressFromModulName(const QByteArray& line) {
+std::optional<int> leadingNumber(const QByteArray& text) {
     bool ok = false;
-    const int n = line.left(3).toInt(&ok, 10);
-    if (!ok || n < 0 || n > 255)
-        return 255;
+    const int n = text.left(3).toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
     return n;
 }
 
-QByteArray AddressText(qint32 adress) {
-    return QByteArray::number(adress).rightJustified(3, '0');
+qint32 addressFromLine(const QByteArray& line) {
+    const std::optional<int> n = leadingNumber(line);
+    if (!n || *n < 0 || *n > 255)
+        return 255;
+    return *n;
 }
 
-quint8 BlockCheck(const QByteArray& s) {
+QByteArray addressText(qint32 address) {
+    return QByteArray::number(address).rightJustified(3, '0');
+}
+
+quint8 blockCheck(const QByteArray& s) {
     quint8 check = 0;
     const qsizetype etx = s.indexOf(ETX);
     const qsizetype end = etx >= 0 ? etx + 1 : s.size() - 2;
@@ -97,21 +103,38 @@ quint8 BlockCheck(const QByteArray& s) {
     return check;
 }
 
-QByteArray Framed(const QByteArray& plainWithoutCr) {
+QByteArray framed(const QByteArray& plainWithoutCr) {
     QByteArray body(1, STX);
     body += plainWithoutCr;
     body += ETX;
-    return body + IntToHex2(BlockCheck(body));
+    return body + hex2(blockCheck(body));
 }
 
-bool IsOkAnswer(const QByteArray& answer) {
-    return answer.size() >= 4 && answer.at(0) == STX && answer.at(1) == 'O' && answer.at(2) == 'K' &&
-           answer.at(3) == ETX;
+bool isOkAnswer(const QByteArray& answer) {
+    return answer.size() >= 4 && answer.at(0) == STX && answer.at(1) == 'O' &&
+           answer.at(2) == 'K' && answer.at(3) == ETX;
 }
 
-bool IsCompleteAnswer(const QByteArray& answer) {
+bool isCompleteAnswer(const QByteArray& answer) {
     const qsizetype etx = answer.indexOf(ETX);
     return etx >= 0 && etx == answer.size() - 3;
+}
+
+QString traceLine(const QByteArray& sent, const QByteArray& received) {
+    const auto render = [](const QByteArray& text) {
+        QString out;
+        out.reserve(text.size());
+        for (const char ch : text) {
+            const auto code = static_cast<quint8>(ch);
+            if (code <= 13)
+                out += QLatin1Char('<') +
+                       QString::number(code).rightJustified(3, QLatin1Char('0')) + QLatin1Char('>');
+            else
+                out += QChar(code); // Latin-1
+        }
+        return out;
+    };
+    return QStringLiteral("out: ") + render(sent) + QStringLiteral(" in: ") + render(received);
 }
 
 } // namespace stelvar

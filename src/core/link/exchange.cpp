@@ -1,47 +1,60 @@
 #include "link/exchange.h"
 
-#include "bytes.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
 #include "link/seriallink.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
 
 namespace stelvar {
 
-Exchange::Exchange(SerialLink& link, const FamilyProfile& profile, QObject* parent)
-    : QObject(parent), m_link(link), m_profile(profile) {
-    clearTrace();
+Exchange::Exchange(SerialLink& link, const ExchangeProfile& profile)
+    : m_link(link), m_profile(profile) {}
+
+void Exchange::setAddress(qint32 address) {
+    m_address = address;
+    m_addressText = stelvar::addressText(address);
 }
 
-void Exchange::setAddress(qint32 adress) {
-    Adress = adress;
-    AdressStr = AddressText(adress);
+void Exchange::setAddressFromLine(const QByteArray& line) {
+    setAddress(addressFromLine(line));
 }
 
-void Exchange::setAddressFromModulName(const QByteArray& line) {
-    setAddress(AddressFromModulName(line));
+bool Exchange::cancelled() const {
+    return m_link.observer().cancelled();
 }
 
-void Exchange::setTransferControl(TransferControl* control) {
-    m_control = control;
-    m_halted = false;
+bool Exchange::halted() const {
+    return !m_scriptError.isEmpty() || cancelled();
+}
+
+Outcome Exchange::finish(bool fail, const QString& failureText) const {
+    if (cancelled())
+        return Outcome::cancelled();
+    if (!m_scriptError.isEmpty())
+        return Outcome::failure(errorMessage(m_scriptError));
+    if (fail)
+        return Outcome::failure(errorMessage(failureText));
+    return Outcome::success();
 }
 
 void Exchange::commandDone() {
-    if (m_control)
-        m_control->commandDone();
+    m_link.observer().commandDone();
 }
 
-QByteArray Exchange::collect(int deadlineMs, int sleepMs, bool processEventsAfterPart) {
+void Exchange::trace(const QByteArray& sent, const QByteArray& received) {
+    m_link.observer().traceLine(traceLine(sent, received));
+}
+
+QByteArray Exchange::collect(int deadlineMs, int sleepMs) {
     QByteArray answer;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < deadlineMs && !IsCompleteAnswer(answer)) {
-        const QByteArray part = m_link.SerMainReceive();
+    // At least one receive window, however short the deadline: an answer left on the line
+    // would otherwise be taken as the next command's.
+    do {
+        const QByteArray part = m_link.receive();
         if (part.isEmpty()) {
             // With no open port nothing will come; don't sit out the deadline.
             if (!m_link.isOpen())
@@ -49,85 +62,54 @@ QByteArray Exchange::collect(int deadlineMs, int sleepMs, bool processEventsAfte
             QThread::msleep(static_cast<unsigned long>(sleepMs));
         }
         answer += part;
-        if (processEventsAfterPart && QCoreApplication::instance())
-            QCoreApplication::processEvents();
-    }
+    } while (timer.elapsed() < deadlineMs && !isCompleteAnswer(answer) && !cancelled());
     return answer;
 }
 
-QByteArray Exchange::SendRS(const QByteArray& s) {
+QByteArray Exchange::send(const QByteArray& command) {
     if (halted())
         return {};
     QByteArray answer;
-    if (m_profile.sendRs == SendRsVariant::A) {
-        if (!RSIsOpen)
+    if (m_profile.plainSend == PlainSend::OneWindow) {
+        if (!portOpen)
             return answer;
-        m_link.SerMainSend(s);
-        answer = m_link.SerMainReceive();
+        m_link.send(command);
+        answer = m_link.receive();
     } else {
-        m_link.SerMainSend(s);
-        answer = collect(m_profile.collectDeadlineMs, m_profile.collectSleepMs, false);
+        m_link.send(command);
+        answer = collect(m_profile.collectDeadlineMs, m_profile.collectSleepMs);
     }
-    MemoRSWrite(s, answer);
+    trace(command, answer);
     commandDone();
     return answer;
 }
 
-bool Exchange::SendRS_OK(const QByteArray& s, const QString& confFile) {
+bool Exchange::sendAcknowledged(const QByteArray& command, const QString& scriptFile) {
     if (halted())
         return false;
-    if (!confFile.isEmpty()) {
+    if (!scriptFile.isEmpty()) {
         // Script mode: the command becomes a line of the file; nothing is sent or traced.
-        if (!WriteConfFile(s, confFile, false)) {
-            m_halted = true; // a file error ends the export
+        QString error;
+        if (!appendScriptLine(command, scriptFile, &error)) {
+            m_scriptError = error; // a file error ends the export
             return false;
         }
         commandDone();
         return true;
     }
     bool acknowledged = false;
-    for (int attempt = 0; !acknowledged && attempt < m_profile.okAttempts; ++attempt) {
-        m_link.SerMainSend(s);
-        const QByteArray answer = collect(m_profile.okDeadlineMs, m_profile.okSleepMs, true);
-        MemoRSWrite(s, answer);
-        acknowledged = IsOkAnswer(answer);
+    for (int attempt = 0; !acknowledged && attempt < m_profile.acknowledgedAttempts; ++attempt) {
+        // A stop asked for between two attempts ends the command; it counts as not taken.
+        if (attempt > 0 && cancelled())
+            break;
+        m_link.send(command);
+        const QByteArray answer =
+            collect(m_profile.acknowledgedDeadlineMs, m_profile.acknowledgedSleepMs);
+        trace(command, answer);
+        acknowledged = isOkAnswer(answer);
     }
     commandDone();
     return acknowledged;
-}
-
-QString Exchange::TraceLine(const QByteArray& sendStr, const QByteArray& receiveStr) {
-    const auto render = [](const QByteArray& text) {
-        QString out;
-        for (const char ch : text) {
-            const auto code = static_cast<quint8>(ch);
-            if (code <= 13)
-                out += QLatin1Char('<') + QString::number(code).rightJustified(3, QLatin1Char('0')) +
-                       QLatin1Char('>');
-            else
-                out += QChar(code); // Latin-1
-        }
-        return out;
-    };
-    return QStringLiteral("out: ") + render(sendStr) + QStringLiteral(" in: ") + render(receiveStr);
-}
-
-void Exchange::MemoRSWrite(const QByteArray& sendStr, const QByteArray& receiveStr) {
-    const QString line = TraceLine(sendStr, receiveStr);
-    // A rolling window keeps the newest lines; the SensorInterface2 trace keeps them all.
-    if (m_profile.traceLines > 0 && m_trace.size() >= m_profile.traceLines) {
-        m_trace.removeFirst();
-        emit traceOldestLineRemoved();
-    }
-    m_trace.append(line);
-    emit traceLineAppended(line);
-}
-
-void Exchange::clearTrace() {
-    m_trace.clear();
-    if (m_profile.initialTrace && *m_profile.initialTrace)
-        m_trace.append(QString::fromLatin1(m_profile.initialTrace));
-    emit traceCleared();
 }
 
 } // namespace stelvar

@@ -1,75 +1,70 @@
 #pragma once
-// The command exchange of one editor: SendRS, SendRS_OK and the trace (MemoRS), bound to
-// the editor's board address and port flag, with its family's profile.
+// The command exchange of one editor: the plain send (its answer judged by the caller), the
+// acknowledged send with its retries, script mode, and the trace lines, bound to the editor's
+// board address and port flag and to its family's profile.
+//
+// An exchange is used on the link thread, by one job at a time; the editor sets its address
+// and port flag only while none of its jobs runs.
 
 #include "link/profile.h"
+#include "outcome.h"
 
 #include <QByteArray>
-#include <QObject>
-#include <QStringList>
+#include <QString>
 
 namespace stelvar {
 
 class SerialLink;
 
-// Lets a running transfer be watched and stopped between commands.
-class TransferControl {
+class Exchange {
 public:
-    virtual ~TransferControl() = default;
-    virtual bool cancelled() const = 0;
-    virtual void commandDone() = 0;
-};
+    Exchange(SerialLink& link, const ExchangeProfile& profile);
 
-class Exchange : public QObject {
-    Q_OBJECT
-public:
-    Exchange(SerialLink& link, const FamilyProfile& profile, QObject* parent = nullptr);
+    const ExchangeProfile& profile() const { return m_profile; }
+    SerialLink& link() const { return m_link; }
 
-    const FamilyProfile& profile() const { return m_profile; }
-    SerialLink& link() { return m_link; }
+    // The board: bus address 0..255 and its three digits (018).
+    qint32 address() const { return m_address; }
+    const QByteArray& addressText() const { return m_addressText; }
+    void setAddress(qint32 address);
+    // The address of a chosen catalog line (255 when the line starts with no number).
+    void setAddressFromLine(const QByteArray& line);
 
-    // Link state of the editor.
-    qint32 Adress = 255;
-    QByteArray AdressStr = "255";
-    bool RSIsOpen = false;
-    // Derives Adress and AdressStr from the chosen catalog line.
-    void setAddressFromModulName(const QByteArray& line);
-    void setAddress(qint32 adress);
+    // The editor's port flag: what its last open or close of the port returned.
+    bool portOpen = false;
 
-    QByteArray SendRS(const QByteArray& s);
-    bool SendRS_OK(const QByteArray& s, const QString& confFile = {});
-    void MemoRSWrite(const QByteArray& sendStr, const QByteArray& receiveStr);
-    static QString TraceLine(const QByteArray& sendStr, const QByteArray& receiveStr);
+    // Sends command and returns the answer as it came, possibly empty or incomplete. With a
+    // one-window profile nothing is sent (and nothing traced) while the port flag is false.
+    QByteArray send(const QByteArray& command);
+    // Sends command until the board acknowledges it (the profile's number of attempts; sent
+    // whatever the port flag says). With a script file the command becomes a line of that
+    // file instead and counts as acknowledged.
+    bool sendAcknowledged(const QByteArray& command, const QString& scriptFile = {});
 
-    // The trace, oldest line first; cleared to the family's initial line.
-    const QStringList& trace() const { return m_trace; }
-    void clearTrace();
+    // The user stopped the job, or a script file could not be written: every further command
+    // is skipped (the plain send answers empty, the acknowledged send fails), the closing one
+    // too.
+    bool halted() const;
+    bool cancelled() const;
+    // Starts a job afresh: forgets a script error of the job before.
+    void beginJob() { m_scriptError.clear(); }
+    // The file system's text when the script export failed, else empty.
+    const QString& scriptError() const { return m_scriptError; }
 
-    // A transfer installs its control for its duration (nullptr afterwards).
-    // Installing a control (or nullptr) also clears an earlier halt.
-    void setTransferControl(TransferControl* control);
-    TransferControl* transferControl() const { return m_control; }
-    // True while a transfer runs and its user asked to stop.
-    bool cancelled() const { return m_control && m_control->cancelled(); }
-    // Cancelled, or a script export hit a file error: every further command of the
-    // transfer is skipped (SendRS answers empty, SendRS_OK false), the closing one too.
-    bool halted() const { return m_halted || cancelled(); }
-    bool scriptFailed() const { return m_halted; }
-
-signals:
-    void traceLineAppended(const QString& line);
-    void traceOldestLineRemoved();
-    void traceCleared();
+    // The outcome of a transfer that sent its commands: cancelled when the user stopped it,
+    // the script file's error when the export failed, failure when fail is set, else success.
+    Outcome finish(bool fail, const QString& failureText) const;
 
 private:
-    QByteArray collect(int deadlineMs, int sleepMs, bool processEventsAfterPart);
+    QByteArray collect(int deadlineMs, int sleepMs);
+    void trace(const QByteArray& sent, const QByteArray& received);
     void commandDone();
 
     SerialLink& m_link;
-    const FamilyProfile& m_profile;
-    QStringList m_trace;
-    TransferControl* m_control = nullptr;
-    bool m_halted = false;
+    const ExchangeProfile& m_profile;
+    qint32 m_address = 255;
+    QByteArray m_addressText = "255";
+    QString m_scriptError;
 };
 
 } // namespace stelvar

@@ -2,22 +2,84 @@
 
 namespace stelvar::profiles {
 
-// Attempts, deadlines and trace windows of the five editor families.
-//                                     SendRS        OK: tries deadline sleep  B: deadline sleep  trace
-const FamilyProfile VaskSensor2{"VaskSensor2", SendRsVariant::A, 4, 5, 3, 0, 0, 0, "",
-                                "Reading serial number failed", "fail writing to controller",
-                                true, true};
-const FamilyProfile BoardWatchdog{"BoardWatchdog", SendRsVariant::A, 4, 5, 3, 0, 0, 5, "MemoRS",
-                                  "Reading serial number failed", "fail writing to controller",
-                                  false, true};
-const FamilyProfile VaskSensor{"VaskSensor", SendRsVariant::B, 4, 2, 2, 2, 2, 5, "RS232",
-                               "failed reading serial number", "writing to controller failed",
-                               false, false};
-const FamilyProfile VaskValve{"VaskValve", SendRsVariant::B, 4, 250, 2, 2, 2, 5, "RS232",
-                              "Failed to read serial number", "fail writing SN to controller",
-                              false, true};
-const FamilyProfile CaliSetup{"CaliSetup", SendRsVariant::A, 4, 5, 3, 0, 0, 11, "MemoRS",
-                              "fail reading serial number", "fail writing to controller", true,
-                              true};
+const ExchangeProfile sensor2{
+    .name = "SensorInterface2",
+    .plainSend = PlainSend::OneWindow,
+    .acknowledgedAttempts = 4,
+    .acknowledgedDeadlineMs = 5,
+    .acknowledgedSleepMs = 3,
+    .collectDeadlineMs = 0,
+    .collectSleepMs = 0,
+    .traceLines = 0,
+    .initialTrace = "",
+    .serialReadFailed = "Reading serial number failed",
+    .serialWriteFailed = "fail writing to controller",
+    .serialCloseWithPlainSend = true,
+    .serialHasRevision = true,
+};
+
+const ExchangeProfile watchdog{
+    .name = "Watchdog",
+    .plainSend = PlainSend::OneWindow,
+    .acknowledgedAttempts = 4,
+    .acknowledgedDeadlineMs = 5,
+    .acknowledgedSleepMs = 3,
+    .collectDeadlineMs = 0,
+    .collectSleepMs = 0,
+    .traceLines = 5,
+    .initialTrace = "MemoRS",
+    .serialReadFailed = "Reading serial number failed",
+    .serialWriteFailed = "fail writing to controller",
+    .serialCloseWithPlainSend = false,
+    .serialHasRevision = true,
+};
+
+const ExchangeProfile sensor{
+    .name = "SensorInterface",
+    .plainSend = PlainSend::Collecting,
+    .acknowledgedAttempts = 4,
+    .acknowledgedDeadlineMs = 2,
+    .acknowledgedSleepMs = 2,
+    .collectDeadlineMs = 2,
+    .collectSleepMs = 2,
+    .traceLines = 5,
+    .initialTrace = "RS232",
+    .serialReadFailed = "failed reading serial number",
+    .serialWriteFailed = "writing to controller failed",
+    .serialCloseWithPlainSend = false,
+    .serialHasRevision = false,
+};
+
+const ExchangeProfile valve{
+    .name = "ValveHeater",
+    .plainSend = PlainSend::Collecting,
+    .acknowledgedAttempts = 4,
+    .acknowledgedDeadlineMs = 250,
+    .acknowledgedSleepMs = 2,
+    .collectDeadlineMs = 2,
+    .collectSleepMs = 2,
+    .traceLines = 5,
+    .initialTrace = "RS232",
+    .serialReadFailed = "Failed to read serial number",
+    .serialWriteFailed = "fail writing SN to controller",
+    .serialCloseWithPlainSend = false,
+    .serialHasRevision = true,
+};
+
+const ExchangeProfile cali{
+    .name = "CaliControl",
+    .plainSend = PlainSend::OneWindow,
+    .acknowledgedAttempts = 4,
+    .acknowledgedDeadlineMs = 5,
+    .acknowledgedSleepMs = 3,
+    .collectDeadlineMs = 0,
+    .collectSleepMs = 0,
+    .traceLines = 11,
+    .initialTrace = "MemoRS",
+    .serialReadFailed = "fail reading serial number",
+    .serialWriteFailed = "fail writing to controller",
+    .serialCloseWithPlainSend = true,
+    .serialHasRevision = true,
+};
 
 } // namespace stelvar::profiles

@@ -1,38 +1,37 @@
 #pragma once
 // The five editor families share one exchange; they differ only in this profile.
 
-#include <QString>
-
 namespace stelvar {
 
-enum class SendRsVariant {
-    A, // one receive window; nothing sent while the port flag is false
-    B, // collecting loop, sent regardless of the port flag
+// How the plain send (the one whose answer the caller judges) collects its answer.
+enum class PlainSend {
+    OneWindow,  // one receive window; nothing is sent while the editor's port flag is false
+    Collecting, // a collecting loop like the acknowledged send's; sent regardless of the flag
 };
 
-struct FamilyProfile {
+struct ExchangeProfile {
     const char* name;
-    SendRsVariant sendRs;
-    int okAttempts;         // attempts of SendRS_OK
-    int okDeadlineMs;       // SendRS_OK collecting deadline
-    int okSleepMs;          // sleep after an empty part in SendRS_OK
-    int collectDeadlineMs;  // variant B collecting deadline
-    int collectSleepMs;     // variant B sleep after an empty part
-    int traceLines;         // 0: the trace keeps every line
-    const char* initialTrace; // the trace's first line from the window layout, may be empty
+    PlainSend plainSend;
+    int acknowledgedAttempts;   // tries of the acknowledged send
+    int acknowledgedDeadlineMs; // its collecting deadline; at least one receive window runs
+    int acknowledgedSleepMs;    // its sleep after an empty part
+    int collectDeadlineMs;      // the collecting plain send's deadline
+    int collectSleepMs;         // ... and its sleep after an empty part
+    int traceLines;             // lines the trace keeps; 0: every line
+    const char* initialTrace;   // the trace's first line, may be empty
     // Message texts of the family.
-    const char* snReadFailed;
-    const char* snWriteFailed;
-    bool snCloseWithSendRs; // the closing "RL" of the serial-number write goes through SendRS
-    bool snHasRevision;     // false: the SensorInterface board has no revision byte
+    const char* serialReadFailed;
+    const char* serialWriteFailed;
+    bool serialCloseWithPlainSend; // the "RL" closing the serial-number write is a plain send
+    bool serialHasRevision;        // false: the SensorInterface board has no revision byte
 };
 
 namespace profiles {
-extern const FamilyProfile VaskSensor2;
-extern const FamilyProfile BoardWatchdog;
-extern const FamilyProfile VaskSensor;
-extern const FamilyProfile VaskValve;
-extern const FamilyProfile CaliSetup;
+extern const ExchangeProfile sensor2;
+extern const ExchangeProfile watchdog;
+extern const ExchangeProfile sensor;
+extern const ExchangeProfile valve;
+extern const ExchangeProfile cali;
 } // namespace profiles
 
 } // namespace stelvar

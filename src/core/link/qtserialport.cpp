@@ -1,5 +1,10 @@
 #include "link/qtserialport.h"
 
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
 namespace stelvar {
 
 QtSerialPortIo::QtSerialPortIo() {
@@ -44,7 +49,25 @@ bool QtSerialPortIo::open(const QString& name, QString* error) {
     }
     // Bytes that arrived before the open are still readable; they belong to nobody.
     m_port.clear();
+    askForLowLatency();
     return true;
+}
+
+void QtSerialPortIo::askForLowLatency() {
+#ifdef Q_OS_LINUX
+    // USB serial adapters hold received bytes back for up to 16 ms before they hand them on,
+    // which alone would double the time of a full write. The low-latency flag asks the driver
+    // to pass them on at once; a port that does not know the flag (a pseudo-terminal) works
+    // as it is.
+    const int fd = int(m_port.handle());
+    serial_struct serial{};
+    if (fd >= 0 && ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && !(serial.flags & ASYNC_LOW_LATENCY)) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        m_lowLatency = ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+    } else {
+        m_lowLatency = fd >= 0 && (serial.flags & ASYNC_LOW_LATENCY);
+    }
+#endif
 }
 
 void QtSerialPortIo::close() {

@@ -18,12 +18,16 @@ public:
     bool waitForByte(int timeoutMs) override;
     bool readByte(char* byte) override;
     QString lostReason() const override { return m_lostReason; }
+    // The driver passes received bytes on at once (Linux serial drivers that know the flag).
+    bool lowLatency() const { return m_lowLatency; }
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    void askForLowLatency();
 
     QSerialPort m_port;
     QString m_lostReason;
+    bool m_lowLatency = false;
 };
 
 } // namespace stelvar

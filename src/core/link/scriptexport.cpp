@@ -1,35 +1,40 @@
 #include "link/scriptexport.h"
 
 #include "bytes.h"
-#include "userdialogs.h"
 
 #include <QFile>
 
 namespace stelvar {
 
-QString ScriptFileName(const QByteArray& adressStr) {
-    return QStringLiteral("Board_") + fromBytes(adressStr) + QStringLiteral(".conf");
+QString scriptFileName(const QByteArray& addressText) {
+    return QStringLiteral("Board_") + fromBytes(addressText) + QStringLiteral(".conf");
 }
 
-bool WriteConfFile(const QByteArray& s, const QString& confFile, bool reset) {
-    QFile file(confFile);
+bool resetScriptFile(const QString& file, QString* error) {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool appendScriptLine(const QByteArray& command, const QString& file, QString* error) {
+    QFile f(file);
     // Appending needs the file that the reset created.
-    const QIODevice::OpenMode mode =
-        reset ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append;
-    if (!reset && !file.exists()) {
-        showError(confFile + QStringLiteral(": file not found"));
+    if (!f.exists()) {
+        *error = file + QStringLiteral(": file not found");
         return false;
     }
-    if (!file.open(mode)) {
-        showError(file.errorString());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *error = f.errorString();
         return false;
     }
-    if (!s.isEmpty()) {
-        // A plain command keeps its own carriage return, so its line ends CR CR LF.
-        if (file.write(s + "\r\n") != s.size() + 2 || !file.flush()) {
-            showError(file.errorString());
-            return false;
-        }
+    // A plain command keeps its own carriage return, so its line ends CR CR LF.
+    const QByteArray line = command + "\r\n";
+    if (f.write(line) != line.size() || !f.flush()) {
+        *error = f.errorString();
+        return false;
     }
     return true;
 }

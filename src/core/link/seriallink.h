@@ -1,11 +1,14 @@
 #pragma once
-// The serial link: the one path between the program and the boards. It owns the port
-// (behind SerialPortIo) and offers SerialOpen, SerialClose, SerMainSend, SerMainReceive.
+// The serial link: the one path between the program and the boards. It owns the port (behind
+// SerialPortIo) and offers open, close, send and receive. It runs on the link thread (see
+// linkthread.h); nothing in it waits for or runs window events.
 
+#include "link/linkobserver.h"
 #include "link/serialport.h"
-#include "shell/conf.h"
 
+#include <QByteArray>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -14,15 +17,14 @@ namespace stelvar {
 class SerialLink : public QObject {
     Q_OBJECT
 public:
-    static constexpr int TimeOutMS = 250; // one receive window
-    static constexpr int ByteWaitSliceMs = 10; // longest wait before window events get a turn
+    static constexpr int ReceiveWindowMs = 250; // one receive window
     static constexpr int MaxPortNameLength = 30;
 
     // Makes the port for a name; the default makes a QSerialPort-backed port. The program
     // installs one that also knows "SIMULATOR".
     using PortFactory = std::function<std::unique_ptr<SerialPortIo>(const QString& name)>;
 
-    explicit SerialLink(TConf& conf, QObject* parent = nullptr);
+    explicit SerialLink(QObject* parent = nullptr);
     ~SerialLink() override;
 
     void setPortFactory(PortFactory factory);
@@ -33,28 +35,42 @@ public:
     void setExtraPortNames(const QStringList& names) { m_extraPortNames = names; }
     QStringList portNames() const;
 
-    bool SerialOpen();
-    bool SerialClose();
-    void SerMainSend(const QByteArray& sOut);
-    QByteArray SerMainReceive();
+    // The watcher of the running job; nullptr: none.
+    void setObserver(LinkObserver* observer);
+    LinkObserver& observer() const { return *m_observer; }
+
+    // Opens the named port; an open port is left alone. "none" (no port chosen yet) reports
+    // "You need to choose a COM post first" and returns true with the port closed. A port
+    // that cannot be opened reports "COMPort choosen" + name + " " + the error text and
+    // returns false.
+    bool open(const QByteArray& portName);
+    // Closes the port; returns false (the editor's port flag).
+    bool close();
+    // Writes all bytes; a failed write reports "Cloud not send" + the reason.
+    void send(const QByteArray& bytes);
+    // Collects the answer for one receive window of at most 250 ms. The window ends early
+    // when the first carriage return is the last character, or when the first ETX is
+    // followed by exactly two characters.
+    QByteArray receive();
 
     bool isOpen() const;
     QString deviceName() const { return m_deviceName; }
 
 signals:
-    // The main window's title while a port is open: "Stelvar  (" + device + ")".
-    void titleRequested(const QString& title);
+    // A port has been opened: the main window shows its name in the title.
+    void portOpened(const QString& deviceName);
+    // The port went away under a job (adapter unplugged, far end hung up); reported once.
+    void portLost(const QString& deviceName);
 
 private:
-    void processEvents();
     void checkLost();
     QString takeLostReason();
 
-    TConf& m_conf;
     PortFactory m_factory;
     std::unique_ptr<SerialPortIo> m_port;
     QString m_deviceName = QStringLiteral("COM1");
     QStringList m_extraPortNames;
+    LinkObserver* m_observer;
 };
 
 } // namespace stelvar

@@ -1,0 +1,51 @@
+#pragma once
+// What a front end knows of an editor family without knowing the family: its name, its
+// exchange profile, its parameter file, and its standard transfers on a parameter set held as
+// the family's file image. Each family's folder makes its descriptor; the families target
+// lists them (src/families).
+
+#include "catalog.h"
+#include "link/profile.h"
+#include "outcome.h"
+#include "recordfile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace stelvar {
+
+class Exchange;
+
+struct FamilyDescriptor {
+    Family family = Family::None;
+    const char* name = "";                    // "SensorInterface2"
+    const ExchangeProfile* profile = nullptr; // how its exchange behaves
+    const ParameterFileKind* file = nullptr;  // its parameter file
+
+    // The parameter set of a board as it comes out of the box.
+    std::function<QByteArray(const BoardRef& board)> defaults;
+    // A parameter file as the editor's "Load" takes it: fails with the family's message and
+    // leaves image alone when the file is not a complete one.
+    std::function<Outcome(const QString& path, QByteArray& image)> loadFile;
+
+    // The standard transfers on a file image; they run on the link thread. Empty where the
+    // family has none (the ValveHeater and SensorInterface boards are only written; only the
+    // SensorInterface2 family has a test write).
+    std::function<Outcome(Exchange& ex, const BoardRef& board, QByteArray& image)> read;
+    // The full write; with a script file its parameter writes become the script's lines.
+    std::function<Outcome(Exchange& ex, const BoardRef& board, const QByteArray& image,
+                          const QString& scriptFile)>
+        write;
+    std::function<Outcome(Exchange& ex, const BoardRef& board, const QByteArray& image, int set)>
+        testWrite;
+
+    // Commands each transfer sends when every one goes through at the first attempt.
+    std::function<int(const BoardRef& board)> readCommands;
+    std::function<int(const BoardRef& board)> writeCommands;
+    std::function<int(const BoardRef& board)> testWriteCommands;
+    // The serial-number write: two writes and the closing command.
+    static constexpr int SerialWriteCommands = 3;
+};
+
+} // namespace stelvar

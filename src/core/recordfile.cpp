@@ -1,0 +1,44 @@
+#include "recordfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace stelvar {
+
+QString ParameterFileKind::presetPath() const {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(defaultStem) +
+           QLatin1Char('.') + QLatin1String(suffix);
+}
+
+FileRead readFileHead(const QString& path, qint64 maxBytes) {
+    FileRead result;
+    if (QFileInfo(path).isDir()) {
+        result.error = QStringLiteral("%1 is a directory").arg(path);
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.data = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        result.error = file.errorString();
+    return result;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+    // Unbuffered, so a short write (disk full, a size limit) shows in the count that write()
+    // returns; through the write buffer it would be lost and the commit would succeed.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    ok = ok && file.write(data) == data.size();
+    ok = ok && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
+}
+
+} // namespace stelvar

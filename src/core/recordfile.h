@@ -1,0 +1,37 @@
+#pragma once
+// Parameter files and the settings file hold fixed-size record images and nothing else: no
+// header, no version, no checksum. These helpers read such a file into memory and replace one
+// without ever leaving a half-written file behind.
+
+#include <QByteArray>
+#include <QString>
+
+namespace stelvar {
+
+// The kind of parameter file of a family, as its open and save dialogs offer it.
+struct ParameterFileKind {
+    const char* suffix;      // "ssg"
+    const char* filter;      // "Konfigurationsdateien (*.ssg)|*.ssg"
+    const char* defaultStem; // "DataSet": the dialogs start at the program's folder + stem
+    qint64 size;             // bytes of a complete file
+
+    // The program's folder + stem + "." + suffix.
+    QString presetPath() const;
+};
+
+struct FileRead {
+    QByteArray data; // at most the bytes asked for
+    QString error;   // the file system's text when the file could not be opened or read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the first maxBytes bytes of path (fewer when the file is shorter). A directory, a
+// missing or unreadable file gives the file system's text in error.
+FileRead readFileHead(const QString& path, qint64 maxBytes);
+
+// Replaces path with data: written beside it and renamed over it once every byte is on disk,
+// so a failing disk or a full one leaves the old file as it was. Returns false with the file
+// system's text in *error.
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+} // namespace stelvar

@@ -1,0 +1,83 @@
+#include "settings.h"
+
+#include "recordfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace stelvar {
+
+QByteArray Settings::toImage() const {
+    ImageWriter w(Size);
+    w.i32(LanguageField.offset, language);
+    w.text(PortNameField, portName);
+    w.i32(Rs232Field.offset, rs232);
+    w.i32(BoardListIndexField.offset, boardListIndex);
+    w.text(BoardLineField, boardLine);
+    return w.image();
+}
+
+Settings Settings::fromImage(const QByteArray& image) {
+    const ImageReader r(image);
+    Settings s;
+    s.language = r.i32(LanguageField.offset);
+    s.portName = r.text(PortNameField);
+    s.rs232 = r.i32(Rs232Field.offset);
+    s.boardListIndex = r.i32(BoardListIndexField.offset);
+    s.boardLine = r.text(BoardLineField);
+    return s;
+}
+
+namespace {
+QString g_settingsDirectory;
+}
+
+void setSettingsDirectory(const QString& directory) {
+    g_settingsDirectory = directory;
+}
+
+QString settingsFilePath() {
+    const QString dir = g_settingsDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : g_settingsDirectory;
+    return QDir(dir).filePath(QStringLiteral("Stelvar.cfg"));
+}
+
+bool settingsFileExists() {
+    return QFileInfo::exists(settingsFilePath());
+}
+
+Outcome readSettingsFile(Settings& settings) {
+    const QString path = settingsFilePath();
+    if (!QFileInfo::exists(path))
+        return Outcome::success();
+    if (QFileInfo(path).isDir())
+        return Outcome::failure(errorMessage(QStringLiteral("%1 is a directory").arg(path)));
+    // The file is a sequence of whole records; the last one is in effect and a trailing part
+    // record is ignored.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failure(errorMessage(file.errorString()));
+    const qint64 records = file.size() / Settings::Size;
+    if (records == 0)
+        return Outcome::success();
+    QByteArray record;
+    if (file.seek((records - 1) * Settings::Size))
+        record = file.read(Settings::Size);
+    if (record.size() < Settings::Size)
+        return Outcome::failure(errorMessage(file.errorString()));
+    settings = Settings::fromImage(record);
+    return Outcome::success();
+}
+
+Outcome writeSettingsFile(const Settings& settings) {
+    if (!settings.portChosen())
+        return Outcome::success();
+    QString error;
+    if (!writeFileAtomically(settingsFilePath(), settings.toImage(), &error))
+        return Outcome::failure(errorMessage(error));
+    return Outcome::success();
+}
+
+} // namespace stelvar

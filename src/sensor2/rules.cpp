@@ -1,0 +1,80 @@
+#include "sensor2/rules.h"
+
+#include "link/encodings.h"
+#include "sensor2/model.h"
+
+#include <cmath>
+
+namespace stelvar::sensor2 {
+
+void takeRange(AnalogChannel& channel, const QString& text) {
+    const std::optional<qint32> n = parseInteger(text);
+    if (!n)
+        channel.Range = UnreadableRange;
+    else if (RangeLimits.contains(*n))
+        channel.Range = *n;
+}
+
+void takeSF(AnalogChannel& channel, const QString& text) {
+    const std::optional<qint32> n = parseInteger(text);
+    if (n && SFLimits.contains(*n))
+        channel.SF = *n;
+}
+
+void takeAverage(AnalogChannel& channel, const QString& text) {
+    const std::optional<qint32> n = parseInteger(text);
+    if (n && AverageLimits.contains(*n))
+        channel.Average = *n;
+}
+
+float boardGain(double typed) {
+    return thousandthsToGain(gainToThousandths(float(typed)));
+}
+
+float borderFromDelta(double delta, float setPoint) {
+    return float(delta + double(setPoint));
+}
+
+double deltaOfBorder(float border, float setPoint) {
+    return double(border) - double(setPoint);
+}
+
+qint64 cycleTimeMs(const DataSet& set) {
+    qint64 sum = 0;
+    for (int k = 0; k < DataSet::AnalogCount; ++k)
+        if (k != 7)
+            sum += set.AnalogSet[size_t(k)].SF;
+    if (sum == 0)
+        return 0;
+    return qint64(std::nearbyint(double(sum) * 24 * 2 * 1000 / 32768)); // half to even
+}
+
+namespace {
+// Output captions 8 down to 1, by board type.
+// clang-format off
+const char* const SoCaptions[BoardTypeCount][8] = {
+    {"HVPS on", "O3Gen/Flasher on", "nc", "nc", "Digi_D", "Digi_C", "Digi_B", "Digi_A"},
+    {"Valve1 (NO/NOx)", "Valve2 (AutoZero)", "Valve Zero", "Valve Span", "Enable Heaters", "UVCtrlOn", "Fan on", "Valve3 (NO/NOx)"},
+    {"Motor on", "AGC on", "Valve Zero", "Valve Span", "Enable Heaters", "IRSource on", "nc", "nc"},
+    {"nc", "nc", "Zero Valve", "nc", "nc", "nc", "nc", "nc"},
+    {" ", " ", " ", " ", "Enable Heaters", " ", "Fan on", " "},
+    {"Valve1 (NO/NOx)", "Valve2 (AutoZero)", "Valve3 ", "Valve Zero", "Valve Span", "Fan on", "O3Gen/15V on", "Motor on"},
+    {"nc", "nc", "Zero Valve", "nc", "nc", "nc", "nc", "nc"},
+    {"nc", "nc", "FlowOn", "Digi_D", "Heater", "Valve3", "Valve2", "Valve1"},
+};
+const char* const EcCaptions[8] = {
+    "Enable Heaters", "CtrlUVIntensity", "nc", "nc", "nc", "nc", "nc", "nc"};
+// clang-format on
+} // namespace
+
+QString soOutputCaption(int boardType, int output) {
+    if (boardType < 0 || boardType >= BoardTypeCount)
+        boardType = boardtype::SensorInterface2;
+    return QLatin1String(SoCaptions[boardType][8 - qBound(1, output, 8)]);
+}
+
+QString ecOutputCaption(int output) {
+    return QLatin1String(EcCaptions[8 - qBound(1, output, 8)]);
+}
+
+} // namespace stelvar::sensor2

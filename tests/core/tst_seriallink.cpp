@@ -1,0 +1,168 @@
+// The serial link over a real pseudo-terminal: open, close, send and the receive window.
+#include "link/seriallink.h"
+#include "pseudoterminal.h"
+#include "recordingobserver.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+using namespace stelvar;
+using test::PseudoTerminal;
+
+class TestSerialLink : public QObject {
+    Q_OBJECT
+    test::RecordingObserver m_observer{profiles::sensor2};
+
+    struct Opened {
+        PseudoTerminal pty;
+        SerialLink link;
+        QByteArray path() const { return pty.slavePath().toLatin1(); }
+        bool open() { return link.open(path()); }
+    };
+
+private slots:
+    void init() { m_observer.messages.clear(); }
+
+    void receiveWindow_data() {
+        QTest::addColumn<QByteArray>("incoming");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("endsEarly");
+        const QByteArray ok = QByteArray("\2OK\3") + "05";
+        const QByteArray data = QByteArray("\2CR018F00") + "048 049 050 051" + '\3' + "7A";
+        QTest::newRow("ok answer ends at its sixth character") << ok << ok << true;
+        QTest::newRow("27 characters with ETX at 25") << data << data << true;
+        QTest::newRow("first CR is the last character")
+            << QByteArray("RL018\r") << QByteArray("RL018\r") << true;
+        QTest::newRow("ETX plus one runs to the limit")
+            << QByteArray("\2OK\3x") << QByteArray("\2OK\3x") << false;
+        QTest::newRow("a CR that is not last runs to the limit")
+            << QByteArray("ab\rcd") << QByteArray("ab\rcd") << false;
+        QTest::newRow("silence") << QByteArray() << QByteArray() << false;
+    }
+    void receiveWindow() {
+        QFETCH(QByteArray, incoming);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, endsEarly);
+        Opened o;
+        o.link.setObserver(&m_observer);
+        QVERIFY(o.open());
+        o.pty.write(incoming);
+        QElapsedTimer t;
+        t.start();
+        const QByteArray got = o.link.receive();
+        const qint64 ms = t.elapsed();
+        QCOMPARE(got, expected);
+        if (endsEarly)
+            QVERIFY2(ms < 150, qPrintable(QString::number(ms)));
+        else
+            QVERIFY2(ms >= 240 && ms < 1000, qPrintable(QString::number(ms)));
+        QVERIFY(m_observer.messages.isEmpty());
+    }
+
+    void answerArrivingLateEndsTheWindowWhenItIsIn() {
+        Opened o;
+        QVERIFY(o.open());
+        std::thread board([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            o.pty.write("\2OK");
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            o.pty.write("\3"
+                        "05");
+        });
+        QElapsedTimer t;
+        t.start();
+        const QByteArray got = o.link.receive();
+        const qint64 ms = t.elapsed();
+        board.join();
+        QCOMPARE(got, QByteArray("\2OK\3"
+                                 "05"));
+        QVERIFY2(ms >= 80 && ms < 200, qPrintable(QString::number(ms)));
+    }
+
+    void sendWritesTheBytesInOrder() {
+        Opened o;
+        QSignalSpy opened(&o.link, &SerialLink::portOpened);
+        QVERIFY(o.open());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0).at(0).toString(), o.pty.slavePath());
+        const QByteArray command = QByteArray("CR018 F 00000 4\r") + char(0xB0) + 'C';
+        o.link.send(command);
+        QCOMPARE(o.pty.read(1000, int(command.size())), command);
+    }
+
+    void bytesFromBeforeTheOpenAreDropped() {
+        Opened o;
+        o.pty.write("stale\r");
+        QVERIFY(o.open());
+        QCOMPARE(o.link.receive(), QByteArray());
+    }
+
+    void openWithoutAPortChosen() {
+        SerialLink link;
+        link.setObserver(&m_observer);
+        QVERIFY(link.open("none"));
+        QVERIFY(!link.isOpen());
+        QCOMPARE(m_observer.messages.size(), 1);
+        QCOMPARE(m_observer.messages[0].text, QString("You need to choose a COM post first"));
+        QCOMPARE(m_observer.messages[0].caption, QString("Reply"));
+        QCOMPARE(m_observer.messages[0].icon, MessageIcon::Information);
+    }
+
+    void openAnAbsentDevice() {
+        SerialLink link;
+        link.setObserver(&m_observer);
+        QVERIFY(!link.open("/dev/stelvar-no-such-port"));
+        QCOMPARE(m_observer.messages.size(), 1);
+        const QString text = m_observer.messages[0].text;
+        QVERIFY2(text.startsWith("COMPort choosen/dev/stelvar-no-such-port "), qPrintable(text));
+        QVERIFY(text.size() > QString("COMPort choosen/dev/stelvar-no-such-port ").size());
+    }
+
+    void closeTwiceIsHarmless() {
+        Opened o;
+        o.link.setObserver(&m_observer);
+        QVERIFY(o.open());
+        QVERIFY(!o.link.close());
+        QVERIFY(!o.link.close());
+        QVERIFY(!o.link.isOpen());
+        // and it opens again
+        QVERIFY(o.open());
+        QVERIFY(o.link.isOpen());
+        QVERIFY(m_observer.messages.isEmpty());
+    }
+
+    void aClosedPortSendsNothingAndAnswersAtOnce() {
+        Opened o;
+        o.link.setObserver(&m_observer);
+        QElapsedTimer t;
+        t.start();
+        o.link.send("RL018\r");
+        QCOMPARE(o.link.receive(), QByteArray());
+        QVERIFY(t.elapsed() < 100);
+        QVERIFY(m_observer.messages.isEmpty());
+        QCOMPARE(o.pty.read(50), QByteArray());
+    }
+
+    void aHungUpPortIsClosedAndReportedOnce() {
+        Opened o;
+        o.link.setObserver(&m_observer);
+        QSignalSpy lost(&o.link, &SerialLink::portLost);
+        QVERIFY(o.open());
+        o.pty.hangUp();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 10; ++i) {
+            o.link.send("RL018\r");
+            o.link.receive();
+        }
+        QVERIFY(!o.link.isOpen());
+        QCOMPARE(m_observer.messages.size(), 1);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"
