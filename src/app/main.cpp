@@ -2,7 +2,7 @@
 
 #include "mainwindow.h"
 #include "stelvarapp.h"
-#include "widgetdialogs.h"
+#include "widgets/widgetdialogs.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         QObject::connect(&app, &stelvar::StelvarApp::mainWindowClosed, &application,
                          &QApplication::quit);
 
-        app.frmMain()->show();
+        app.mainWindow()->show();
         result = QApplication::exec();
     }
     stelvar::setDialogs(nullptr);

@@ -77,4 +77,36 @@ QString ecOutputCaption(int output) {
     return QLatin1String(EcCaptions[8 - qBound(1, output, 8)]);
 }
 
+QStringList overviewHeaders() {
+    return {QString(),
+            QStringLiteral("Name"),
+            QStringLiteral("SetT"),
+            QStringLiteral("F-LO"),
+            QStringLiteral("F-HI"),
+            QStringLiteral("M-LO"),
+            QStringLiteral("M-HI"),
+            QStringLiteral("S-LO"),
+            QStringLiteral("S-HI"),
+            QStringLiteral("Fast"),
+            QStringLiteral("Mid"),
+            QStringLiteral("Slow"),
+            QStringLiteral("Hyst")};
+}
+
+QStringList overviewRow(int set, int loop, const HeaterLoop& h) {
+    return {QStringLiteral("%1/%2").arg(set).arg(loop),
+            QString::fromLatin1(h.Name),
+            formatFixed(h.SetTemp, 2),
+            formatFixed(h.FastControlBorderLo, 1),
+            formatFixed(h.FastControlBorderHi, 1),
+            formatFixed(h.MidControlBorderLo, 1),
+            formatFixed(h.MidControlBorderHi, 1),
+            formatFixed(h.SlowControlBorderLo, 1),
+            formatFixed(h.SlowControlBorderHi, 1),
+            QString::number(h.StepFast),
+            QString::number(h.StepMid),
+            QString::number(h.StepSlow),
+            h.AllowHyst ? QStringLiteral("yes") : QStringLiteral("no")};
+}
+
 } // namespace stelvar::sensor2

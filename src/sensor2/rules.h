@@ -7,6 +7,7 @@
 #include "sensor2/records.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace stelvar::sensor2 {
@@ -45,6 +46,12 @@ qint64 cycleTimeMs(const DataSet& set);
 QString soOutputCaption(int boardType, int output);
 // The "EC" outputs of the ValveHeater3 board.
 QString ecOutputCaption(int output);
+
+// The heater overview: its column headers (the first is empty) and the row of a loop
+// ("set/loop", name, set-point with two decimals, the six borders with one, the three
+// steps, "yes" or "no" for AllowHyst).
+QStringList overviewHeaders();
+QStringList overviewRow(int set, int loop, const HeaterLoop& values);
 
 // The UV set-point belongs to board index 3.
 constexpr bool hasUvSetPoint(int boardIndex) {

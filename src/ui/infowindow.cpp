@@ -11,87 +11,89 @@
 
 namespace stelvar {
 
-TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmInfo"));
+InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("infoWindow"));
     setWindowTitle(QStringLiteral("Info"));
 
-    Image1 = new PaintedPicture(PaintedPicture::Kind::InfoBoard, this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(240, 82);
-    Image1->setAccessibleName(QStringLiteral("Info"));
+    auto* picture = new PaintedPicture(PaintedPicture::Kind::InfoBoard, this);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setFixedSize(240, 82);
+    picture->setAccessibleName(QStringLiteral("Info"));
 
-    Label1 = new QLabel(QStringLiteral("Stelvar"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont large = Label1->font();
+    auto* name = new QLabel(QStringLiteral("Stelvar"), this);
+    name->setObjectName(QStringLiteral("programName"));
+    QFont large = name->font();
     if (large.pointSizeF() > 0)
         large.setPointSizeF(large.pointSizeF() * 2.5);
     else
         large.setPixelSize(large.pixelSize() * 5 / 2);
     large.setBold(true);
-    Label1->setFont(large);
+    name->setFont(large);
 
-    Label2 = new QLabel(QStringLiteral("Vers:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("Date:"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    lblVer = new QLabel(this);
-    lblVer->setObjectName(QStringLiteral("lblVer"));
-    lblDate = new QLabel(this);
-    lblDate->setObjectName(QStringLiteral("lblDate"));
+    auto* versionCaption = new QLabel(QStringLiteral("Vers:"), this);
+    versionCaption->setObjectName(QStringLiteral("versionCaption"));
+    auto* dateCaption = new QLabel(QStringLiteral("Date:"), this);
+    dateCaption->setObjectName(QStringLiteral("dateCaption"));
+    auto* version = new QLabel(this);
+    version->setObjectName(QStringLiteral("version"));
+    auto* date = new QLabel(this);
+    date->setObjectName(QStringLiteral("versionDate"));
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Info"));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* history = new QPlainTextEdit(this);
+    history->setObjectName(QStringLiteral("history"));
+    history->setAccessibleName(QStringLiteral("Info"));
+    history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The history is read, not edited; it can still be scrolled and selected from the keyboard.
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    Memo1->setPlainText(QStringLiteral("1.003 Added CaliControl\n"
-                                       "1.002 New PID parameters for Keil\n"
-                                       "1.001 Corrected handling of COM ports\n"
-                                       "1.000 First release"));
+    history->setReadOnly(true);
+    history->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    history->setPlainText(QStringLiteral("1.003 Added CaliControl\n"
+                                         "1.002 New PID parameters for Keil\n"
+                                         "1.001 Corrected handling of COM ports\n"
+                                         "1.000 First release"));
 
-    btnClose = new QPushButton(QStringLiteral("Close"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setDefault(true);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmInfo::btnCloseClick);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    auto* version = new QGridLayout;
-    version->addWidget(Label2, 0, 0);
-    version->addWidget(lblVer, 0, 1);
-    version->addWidget(Label3, 1, 0);
-    version->addWidget(lblDate, 1, 1);
-    version->setColumnStretch(2, 1);
+    version->setText(QString::fromLatin1(Version));
+    date->setText(QString::fromLatin1(VersionDate));
+    m_settingsFile = new QLabel(this);
+    m_settingsFile->setObjectName(QStringLiteral("settingsFile"));
+    m_settingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_settingsFile->setWordWrap(true);
+
+    auto* versionGrid = new QGridLayout;
+    versionGrid->addWidget(versionCaption, 0, 0);
+    versionGrid->addWidget(version, 0, 1);
+    versionGrid->addWidget(dateCaption, 1, 0);
+    versionGrid->addWidget(date, 1, 1);
+    versionGrid->setColumnStretch(2, 1);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(Image1, 0, Qt::AlignTop | Qt::AlignLeft);
-    auto* name = new QVBoxLayout;
-    name->addWidget(Label1);
-    name->addLayout(version);
-    name->addStretch();
-    head->addLayout(name, 1);
+    head->addWidget(picture, 0, Qt::AlignTop | Qt::AlignLeft);
+    auto* title = new QVBoxLayout;
+    title->addWidget(name);
+    title->addLayout(versionGrid);
+    title->addStretch();
+    head->addLayout(title, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btnClose);
+    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(history, 1);
+    layout->addWidget(m_settingsFile);
     layout->addLayout(buttons);
-    setTabOrder(Memo1, btnClose);
+    setTabOrder(history, closeButton);
 
     resize(466, 302);
-    FormCreate();
 }
 
-void TfrmInfo::FormCreate() {
-    lblVer->setText(QString::fromLatin1(Version));
-    lblDate->setText(QString::fromLatin1(VerDate));
-}
-
-void TfrmInfo::btnCloseClick() {
-    close();
+void InfoWindow::showSettingsFile(const QString& path) {
+    m_settingsFile->setText(QStringLiteral("Settings: ") + path);
 }
 
 } // namespace stelvar

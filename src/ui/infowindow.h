@@ -4,34 +4,22 @@
 #include <QDialog>
 
 class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace stelvar {
 
-class PaintedPicture;
-
 inline constexpr char Version[] = "1.003";
-inline constexpr char VerDate[] = "15.Nov 2018";
+inline constexpr char VersionDate[] = "15.Nov 2018";
 
-class TfrmInfo : public QDialog {
+class InfoWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmInfo(QWidget* parent);
+    explicit InfoWindow(QWidget* parent);
 
-    void btnCloseClick();
+    // Where the program keeps its settings, shown under the version.
+    void showSettingsFile(const QString& path);
 
 private:
-    void FormCreate();
-
-    PaintedPicture* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* lblVer = nullptr;
-    QLabel* lblDate = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* btnClose = nullptr;
+    QLabel* m_settingsFile = nullptr;
 };
 
 } // namespace stelvar

@@ -1,11 +1,13 @@
 #include "mainwindow.h"
 
+#include "boardchooser.h"
 #include "bytes.h"
-#include "choosecom.h"
 #include "infowindow.h"
+#include "link/linkthread.h"
 #include "pictures.h"
+#include "portchooser.h"
 #include "stelvarapp.h"
-#include "vaskmodul.h"
+#include "widgets/userdialogs.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,48 +16,49 @@
 
 namespace stelvar {
 
-TfrmMain::TfrmMain(StelvarApp& app) : m_app(app) {
-    setObjectName(QStringLiteral("frmMain"));
+MainWindow::MainWindow(StelvarApp& app) : m_app(app) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Stelvar"));
 
-    Image1 = new PaintedPicture(PaintedPicture::Kind::Background, this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAccessibleName(QStringLiteral("Stelvar"));
-    setCentralWidget(Image1);
+    auto* picture = new PaintedPicture(PaintedPicture::Kind::Background, this);
+    picture->setObjectName(QStringLiteral("background"));
+    picture->setAccessibleName(QStringLiteral("Stelvar"));
+    setCentralWidget(picture);
 
     // The '&' marks give every menu item a keyboard mnemonic; the captions shown are the
     // plain words.
-    QMenuBar* mnuMain = menuBar();
-    mnuMain->setObjectName(QStringLiteral("mnuMain"));
-    mnuFile = mnuMain->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFile->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    connect(mnuFile, &QMenu::aboutToShow, this, &TfrmMain::mnuFileClick);
-    mnuRS232 = mnuFile->addAction(QStringLiteral("&RS232"), this, &TfrmMain::mnuRS232Click);
-    mnuRS232->setObjectName(QStringLiteral("mnuRS232"));
-    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &TfrmMain::mnuExitClick);
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    mnuCtrl = mnuMain->addAction(QStringLiteral("&Controller"), this, &TfrmMain::mnuCtrlClick);
-    mnuCtrl->setObjectName(QStringLiteral("mnuCtrl"));
-    MenuItem6 = mnuMain->addAction(QStringLiteral("&Info"), this, &TfrmMain::MenuItem6Click);
-    MenuItem6->setObjectName(QStringLiteral("MenuItem6"));
+    QMenuBar* menu = menuBar();
+    QMenu* file = menu->addMenu(QStringLiteral("&File"));
+    file->menuAction()->setObjectName(QStringLiteral("fileMenu"));
+    file->addAction(QStringLiteral("&RS232"), this,
+                    [this] { StelvarApp::showWindow(m_app.portChooser()); })
+        ->setObjectName(QStringLiteral("portAction"));
+    file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("exitAction"));
+    menu->addAction(QStringLiteral("&Controller"), this,
+                    [this] { StelvarApp::showWindow(m_app.boardChooser()); })
+        ->setObjectName(QStringLiteral("controllerAction"));
+    menu->addAction(QStringLiteral("&Info"), this,
+                    [this] { StelvarApp::showWindow(m_app.infoWindow()); })
+        ->setObjectName(QStringLiteral("infoAction"));
+
+    // While an editor has the port open, the title names its device.
+    connect(&app.linkThread().link(), &SerialLink::portOpened, this, [this](const QString& device) {
+        setWindowTitle(QStringLiteral("Stelvar  (") + device + QLatin1Char(')'));
+    });
 
     // Client area 621 x 348 below the menu, centred on the screen.
-    resize(ClientWidth, ClientHeight + mnuMain->sizeHint().height());
+    resize(ClientWidth, ClientHeight + menu->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
 
-    FormCreate();
+    m_app.settings.portName = Settings::NoPort;
 }
 
-void TfrmMain::FormCreate() {
-    m_app.Conf.ActCom = "none";
-}
-
-bool TfrmMain::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
     // The settings are read again whenever the user comes back to this window, but not when
     // it only gets the focus back from a message box of its own: a settings file that cannot
@@ -63,55 +66,27 @@ bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate)
         m_ownDialog.deactivated();
     else if (event->type() == QEvent::WindowActivate && !m_ownDialog.activated())
-        FormActivate();
+        settingsActivation();
     return handled;
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
-    FormClose();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    showOutcome(writeSettingsFile(m_app.settings));
     event->accept();
     emit m_app.mainWindowClosed();
 }
 
-void TfrmMain::FormActivate() {
-    if (ConfFileIstDa())
-        Neustarten();
-    else
-        NeueKonfigurationStarten();
+void MainWindow::settingsActivation() {
+    if (settingsFileExists()) {
+        showOutcome(readSettingsFile(m_app.settings));
+    } else {
+        StelvarApp::showWindow(m_app.portChooser());
+    }
+    showPortInTitle();
 }
 
-void TfrmMain::FormClose() {
-    ConfFileSchreiben(m_app.Conf);
-}
-
-void TfrmMain::Neustarten() {
-    ConfFileLesen(m_app.Conf);
-    ShowPortInTitle();
-}
-
-void TfrmMain::NeueKonfigurationStarten() {
-    StelvarApp::showWindow(m_app.frmChooseCOM());
-    ShowPortInTitle();
-}
-
-void TfrmMain::ShowPortInTitle() {
-    setWindowTitle(QStringLiteral("Stelvar     ") + fromBytes(m_app.Conf.ActCom));
-}
-
-void TfrmMain::mnuRS232Click() {
-    StelvarApp::showWindow(m_app.frmChooseCOM());
-}
-
-void TfrmMain::mnuExitClick() {
-    close();
-}
-
-void TfrmMain::mnuCtrlClick() {
-    StelvarApp::showWindow(m_app.frmVaskModul());
-}
-
-void TfrmMain::MenuItem6Click() {
-    StelvarApp::showWindow(m_app.frmInfo());
+void MainWindow::showPortInTitle() {
+    setWindowTitle(QStringLiteral("Stelvar     ") + fromBytes(m_app.settings.portName));
 }
 
 } // namespace stelvar

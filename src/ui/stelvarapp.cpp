@@ -1,36 +1,16 @@
 #include "stelvarapp.h"
 
-#include "choosecom.h"
+#include "boardchooser.h"
 #include "infowindow.h"
 #include "mainwindow.h"
+#include "portchooser.h"
 #include "sim/simport.h"
-#include "vaskmodul.h"
+#include "widgets/editorwindow.h"
+#include "widgets/userdialogs.h"
 
 #include <QWidget>
 
 namespace stelvar {
-namespace {
-
-// The object name of each family's editor window.
-QString editorObjectName(EditorFamily family) {
-    switch (family) {
-    case EditorFamily::SensorInterface2:
-        return QStringLiteral("frmVaskSensor2");
-    case EditorFamily::Watchdog:
-        return QStringLiteral("frmBoardWatchdog");
-    case EditorFamily::SensorInterface:
-        return QStringLiteral("frmVaskSensor");
-    case EditorFamily::ValveHeater:
-        return QStringLiteral("frmVaskValve");
-    case EditorFamily::CaliControl:
-        return QStringLiteral("frmCaliSet");
-    case EditorFamily::None:
-        break;
-    }
-    return {};
-}
-
-} // namespace
 
 template <class W> W* StelvarApp::adopt(W* window) {
     m_windows.emplace_back(window);
@@ -38,49 +18,51 @@ template <class W> W* StelvarApp::adopt(W* window) {
 }
 
 StelvarApp::StelvarApp(EditorFactories editors, QObject* parent)
-    : QObject(parent), m_link(std::make_unique<SerialLink>(Conf)) {
+    : QObject(parent), m_linkThread(std::make_unique<LinkThread>()) {
     // Besides the machine's serial ports the link knows "SIMULATOR", the simulated board bus
     // inside the program, so the tool can be tried without an instrument.
-    m_link->setPortFactory([](const QString& name) {
-        return name == QLatin1String(SimulatorPortName) ? makeSimulatorPort()
-                                                        : SerialLink::makeDefaultPort();
-    });
-    m_link->setExtraPortNames({QString::fromLatin1(SimulatorPortName)});
-    m_frmMain = adopt(new TfrmMain(*this));
-    connect(m_link.get(), &SerialLink::titleRequested, m_frmMain, &QWidget::setWindowTitle);
-    m_frmVaskModul = adopt(new TfrmVaskModul(*this, m_frmMain));
-    m_frmChooseCOM = adopt(new TfrmChooseCOM(*this, m_frmMain));
-    createEditor(EditorFamily::SensorInterface2, editors);
-    createEditor(EditorFamily::Watchdog, editors);
-    createEditor(EditorFamily::SensorInterface, editors);
-    createEditor(EditorFamily::ValveHeater, editors);
-    m_frmInfo = adopt(new TfrmInfo(m_frmMain));
-    createEditor(EditorFamily::CaliControl, editors);
+    addSimulatorPort(m_linkThread->link());
+    // The link's messages in the middle of a job (a port that cannot be opened or went away)
+    // are shown while the job waits.
+    m_linkThread->setMessagePresenter([](const Message& m) { showMessage(m); });
+
+    m_mainWindow = adopt(new MainWindow(*this));
+    m_boardChooser = adopt(new BoardChooser(*this, m_mainWindow));
+    m_portChooser = adopt(new PortChooser(*this, m_mainWindow));
+    createEditor(Family::Sensor2, editors);
+    createEditor(Family::Watchdog, editors);
+    createEditor(Family::Sensor, editors);
+    createEditor(Family::Valve, editors);
+    m_infoWindow = adopt(new InfoWindow(m_mainWindow));
+    m_infoWindow->showSettingsFile(settingsFilePath());
+    createEditor(Family::Cali, editors);
 }
 
 StelvarApp::~StelvarApp() {
-    // Editors may still close the port as they go, so the windows go before the link, the
-    // last created first.
+    // Editors abandon their jobs as they go; the link thread then closes the port and ends.
     while (!m_windows.empty())
         m_windows.pop_back();
+    m_linkThread.reset();
 }
 
-void StelvarApp::createEditor(EditorFamily family, EditorFactories& factories) {
+QStringList StelvarApp::portNames() const {
+    return m_linkThread->link().portNames();
+}
+
+void StelvarApp::createEditor(Family family, EditorFactories& factories) {
     const auto factory = factories.find(family);
     if (factory == factories.end() || !factory->second)
         return;
-    EditorRegistration editor = factory->second(*this);
-    if (!editor.window)
+    EditorWindow* editor = factory->second(*this);
+    if (!editor)
         return;
-    if (editor.window->objectName().isEmpty())
-        editor.window->setObjectName(editorObjectName(family));
-    adopt(editor.window);
-    m_editors[family] = std::move(editor);
+    adopt<QWidget>(editor);
+    m_editors[family] = editor;
 }
 
-QWidget* StelvarApp::editorWindow(EditorFamily family) const {
+EditorWindow* StelvarApp::editor(Family family) const {
     const auto editor = m_editors.find(family);
-    return editor == m_editors.end() ? nullptr : editor->second.window;
+    return editor == m_editors.end() ? nullptr : editor->second;
 }
 
 QList<QWidget*> StelvarApp::windows() const {
@@ -90,14 +72,13 @@ QList<QWidget*> StelvarApp::windows() const {
     return out;
 }
 
-void StelvarApp::openEditor(const Dispatch& dispatch) {
-    emit editorOpenRequested(dispatch);
-    const auto editor = m_editors.find(dispatch.family);
-    if (editor == m_editors.end())
+void StelvarApp::openEditor(const BoardRef& board) {
+    emit editorOpenRequested(board);
+    EditorWindow* window = editor(board.family);
+    if (!window)
         return;
-    if (editor->second.handOver)
-        editor->second.handOver(dispatch);
-    showWindow(editor->second.window);
+    window->handOver(board);
+    showWindow(window);
 }
 
 void StelvarApp::showWindow(QWidget* window) {

@@ -1,17 +1,19 @@
 #pragma once
-// The application: the settings record Conf, the serial link on it, and every window,
-// created once at start-up in a fixed order and alive until the program ends:
-//   frmMain, frmVaskModul, frmChooseCOM, the editors frmVaskSensor2, frmBoardWatchdog,
-//   frmVaskSensor, frmVaskValve, then frmInfo, and last the editor frmCaliSet.
-// Creating the main window first sets Conf.ActCom to "none" before any other window
-// exists; the board chooser builds the catalog before any editor is created.
+// The application: the settings, the serial link on its own thread, and every window,
+// created once at start-up in a fixed order and alive until the program ends: the main
+// window, the board chooser, the port chooser, the editors of the SensorInterface2 family,
+// the watchdog, the SensorInterface and the ValveHeater boards, the info window, and last the
+// CaliControl editor. Creating the main window first sets the port to "none" before any other
+// window exists; the board chooser builds the catalog before any editor is created.
 
-#include "link/seriallink.h"
-#include "shell/catalog.h"
-#include "shell/conf.h"
+#include "catalog.h"
+#include "link/linkthread.h"
+#include "settings.h"
+#include "widgets/editorwindow.h"
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,22 +24,16 @@ class QWidget;
 namespace stelvar {
 
 class StelvarApp;
-class TfrmMain;
-class TfrmVaskModul;
-class TfrmChooseCOM;
-class TfrmInfo;
+class MainWindow;
+class BoardChooser;
+class PortChooser;
+class InfoWindow;
+class EditorWindow;
 
-// An editor window as the shell holds it. The shell owns the window from then on; the
-// hand-over sets the fields the board chooser passes (BoardType and AktBoard, or ActAdr)
-// and runs just before the window is shown; it may be empty.
-struct EditorRegistration {
-    QWidget* window = nullptr;
-    std::function<void(const Dispatch&)> handOver;
-};
-using EditorFactory = std::function<EditorRegistration(StelvarApp& app)>;
-using EditorFactories = std::map<EditorFamily, EditorFactory>;
+using EditorFactory = std::function<EditorWindow*(StelvarApp& app)>;
+using EditorFactories = std::map<Family, EditorFactory>;
 
-// The editors this program has; see editors.cpp.
+// The editors this program has; see editorregistry.cpp.
 EditorFactories builtInEditors();
 
 class StelvarApp : public QObject {
@@ -47,42 +43,50 @@ public:
     explicit StelvarApp(EditorFactories editors = builtInEditors(), QObject* parent = nullptr);
     ~StelvarApp() override;
 
-    TConf Conf;
+    Settings settings;
 
-    SerialLink& link() { return *m_link; }
-    TfrmMain* frmMain() const { return m_frmMain; }
-    TfrmVaskModul* frmVaskModul() const { return m_frmVaskModul; }
-    TfrmChooseCOM* frmChooseCOM() const { return m_frmChooseCOM; }
-    TfrmInfo* frmInfo() const { return m_frmInfo; }
-    QWidget* editorWindow(EditorFamily family) const;
+    LinkThread& linkThread() { return *m_linkThread; }
+    // The port names the port chooser offers.
+    QStringList portNames() const;
+
+    MainWindow* mainWindow() const { return m_mainWindow; }
+    BoardChooser* boardChooser() const { return m_boardChooser; }
+    PortChooser* portChooser() const { return m_portChooser; }
+    InfoWindow* infoWindow() const { return m_infoWindow; }
+    EditorWindow* editor(Family family) const;
     // Every window, in the order of creation.
     QList<QWidget*> windows() const;
 
-    // The board chooser's OK: hands the dispatch over to the family's editor and shows it;
-    // a family without an editor (or EditorFamily::None) opens nothing.
-    void openEditor(const Dispatch& dispatch);
+    // The editor whose activation opened the port and which closes it when it is left.
+    EditorWindow* portOwner() const { return m_portOwner; }
+    void setPortOwner(EditorWindow* editor) { m_portOwner = editor; }
+
+    // The board chooser's OK: hands the board over to its family's editor and shows it; a
+    // family without an editor (or Family::None) opens nothing.
+    void openEditor(const BoardRef& board);
 
     // Shows a window non-modally, brings it to the front and makes it the active window.
     static void showWindow(QWidget* window);
 
 signals:
     // Emitted by openEditor before anything is opened, whatever the family.
-    void editorOpenRequested(const stelvar::Dispatch& dispatch);
+    void editorOpenRequested(const stelvar::BoardRef& board);
     // The main window has closed; the program ends.
     void mainWindowClosed();
 
 private:
     template <class W> W* adopt(W* window);
-    void createEditor(EditorFamily family, EditorFactories& factories);
+    void createEditor(Family family, EditorFactories& factories);
 
-    std::unique_ptr<SerialLink> m_link;
-    // Owned windows in creation order; destroyed in reverse order.
+    std::unique_ptr<LinkThread> m_linkThread;
+    // Owned windows in creation order; destroyed in reverse order, before the link.
     std::vector<std::unique_ptr<QWidget>> m_windows;
-    TfrmMain* m_frmMain = nullptr;
-    TfrmVaskModul* m_frmVaskModul = nullptr;
-    TfrmChooseCOM* m_frmChooseCOM = nullptr;
-    TfrmInfo* m_frmInfo = nullptr;
-    std::map<EditorFamily, EditorRegistration> m_editors;
+    MainWindow* m_mainWindow = nullptr;
+    BoardChooser* m_boardChooser = nullptr;
+    PortChooser* m_portChooser = nullptr;
+    InfoWindow* m_infoWindow = nullptr;
+    std::map<Family, EditorWindow*> m_editors;
+    QPointer<EditorWindow> m_portOwner;
 };
 
 } // namespace stelvar

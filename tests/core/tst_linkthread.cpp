@@ -151,11 +151,15 @@ private slots:
             return Outcome::success();
         });
         QSignalSpy finished(second, &LinkJob::finished);
+        QSignalSpy progressed(second, &LinkJob::progressed);
         second->abandon();
         QVERIFY(waitFor(first).ok());
         QTRY_VERIFY(!thread.busy());
         QVERIFY(!ran);
-        QCOMPARE(finished.count(), 0);
+        // It still ends, for the front end's bookkeeping, but as cancelled and silently.
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(finished.first().first().value<Outcome>().wasCancelled());
+        QCOMPARE(progressed.count(), 0);
     }
 
     void goingAwayInTheMiddleOfAJobEndsItCleanly() {

@@ -2,7 +2,7 @@
 // Dialogs for tests: every message is recorded (icon, text, caption) instead of blocking
 // on a modal box, and file dialogs return the names queued by the test.
 
-#include "userdialogs.h"
+#include "widgets/userdialogs.h"
 
 #include <QList>
 #include <QQueue>

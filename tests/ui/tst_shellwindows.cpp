@@ -1,18 +1,19 @@
 // The application shell on real widgets: start-up, main window, port chooser, board chooser
 // and info window, with the settings file in a temporary directory.
 
+#include "boardchooser.h"
 #include "bytes.h"
-#include "choosecom.h"
+#include "catalog.h"
 #include "infowindow.h"
 #include "mainwindow.h"
+#include "portchooser.h"
 #include "quietoffscreen.h"
 #include "scripteddialogs.h"
-#include "shell/catalog.h"
-#include "shell/conf.h"
+#include "settings.h"
 #include "sim/simport.h"
 #include "stelvarapp.h"
-#include "vaskmodul.h"
-#include "widgetdialogs.h"
+#include "widgets/editorwindow.h"
+#include "widgets/widgetdialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,14 +32,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 namespace stelvar {
-char* toString(const Dispatch& d) {
-    return QTest::toString(QStringLiteral("family %1 BoardType %2 AktBoard %3 ActAdr %4")
-                               .arg(int(d.family))
-                               .arg(d.BoardType)
-                               .arg(d.AktBoard)
-                               .arg(d.ActAdr));
+char* toString(const BoardRef& b) {
+    return QTest::toString(QStringLiteral("family %1 address %2 boardType %3 boardIndex %4")
+                               .arg(int(b.family))
+                               .arg(b.address)
+                               .arg(b.boardType)
+                               .arg(b.boardIndex));
 }
 } // namespace stelvar
 
@@ -47,14 +49,8 @@ using stelvar::test::ScriptedDialogs;
 
 namespace {
 
-// An editor window standing in for the real ones: what it saw when it was created and what
-// the board chooser handed over to it.
-class FakeEditor : public QWidget {
-public:
-    QStringList windowsAtCreation;
-    QByteArray actComAtCreation;
-    QList<Dispatch> handedOver;
-};
+constexpr Family AllFamilies[] = {Family::Sensor, Family::Valve, Family::Sensor2, Family::Cali,
+                                  Family::Watchdog};
 
 QStringList objectNames(const QList<QWidget*>& windows) {
     QStringList names;
@@ -63,30 +59,58 @@ QStringList objectNames(const QList<QWidget*>& windows) {
     return names;
 }
 
+// An editor window standing in for the real ones: what it saw when it was created. It reads
+// nothing from a board when activated.
+class FakeEditor : public EditorWindow {
+public:
+    FakeEditor(StelvarApp& app, const FamilyDescriptor& family, const QString& name)
+        : EditorWindow(app, family), windowsAtCreation(objectNames(app.windows())),
+          portAtCreation(app.settings.portName) {
+        setObjectName(name);
+    }
+    QStringList windowsAtCreation;
+    QByteArray portAtCreation;
+    int activations = 0;
+
+protected:
+    void beginActivation(bool) override { ++activations; }
+    void serialNumberRead(const QByteArray&, char) override {}
+};
+
+const FamilyDescriptor& fakeFamily(Family family) {
+    static std::map<Family, FamilyDescriptor> descriptors;
+    FamilyDescriptor& d = descriptors[family];
+    d.family = family;
+    d.profile = &profiles::sensor2;
+    return d;
+}
+
 EditorFactories fakeEditors() {
+    const std::pair<Family, const char*> names[] = {{Family::Sensor, "sensorEditor"},
+                                                    {Family::Valve, "valveEditor"},
+                                                    {Family::Sensor2, "sensor2Editor"},
+                                                    {Family::Cali, "caliEditor"},
+                                                    {Family::Watchdog, "watchdogEditor"}};
     EditorFactories factories;
-    for (const EditorFamily family :
-         {EditorFamily::SensorInterface, EditorFamily::ValveHeater, EditorFamily::SensorInterface2,
-          EditorFamily::CaliControl, EditorFamily::Watchdog}) {
-        factories[family] = [](StelvarApp& app) {
-            auto* w = new FakeEditor;
-            w->windowsAtCreation = objectNames(app.windows());
-            w->actComAtCreation = app.Conf.ActCom;
-            return EditorRegistration{w, [w](const Dispatch& d) { w->handedOver << d; }};
+    for (const auto& [family, name] : names) {
+        const Family f = family;
+        const QString objectName = QLatin1String(name);
+        factories[f] = [f, objectName](StelvarApp& app) -> EditorWindow* {
+            return new FakeEditor(app, fakeFamily(f), objectName);
         };
     }
     return factories;
 }
 
-FakeEditor* fake(StelvarApp& app, EditorFamily family) {
-    return static_cast<FakeEditor*>(app.editorWindow(family));
+FakeEditor* fake(StelvarApp& app, Family family) {
+    return static_cast<FakeEditor*>(app.editor(family));
 }
 
-TConf conf(const QByteArray& port, int index = 0, const QByteArray& line = {}) {
-    TConf c;
-    c.ActCom = port;
-    c.AktVaskModul = index;
-    c.AktVaskModulName = line;
+Settings settings(const QByteArray& port, int index = 0, const QByteArray& line = {}) {
+    Settings c;
+    c.portName = port;
+    c.boardListIndex = index;
+    c.boardLine = line;
     return c;
 }
 
@@ -133,18 +157,14 @@ private slots:
 
 private:
     QString confPath() const { return m_dir->filePath(QStringLiteral("Stelvar.cfg")); }
-    void writeConfFile(const TConf& c);
+    void writeConfFile(const Settings& c);
     QByteArray confFile() const;
     // The same path a real activation takes: the window's event handler gets WindowActivate.
     void activate(QWidget* w);
     void openPortChooser();
     void openBoardChooser();
-    QComboBox* portBox() const {
-        return m_app->frmChooseCOM()->findChild<QComboBox*>(QStringLiteral("ComboBoxChooseCOM"));
-    }
-    QComboBox* boardBox() const {
-        return m_app->frmVaskModul()->findChild<QComboBox*>(QStringLiteral("ComBox1"));
-    }
+    QComboBox* portBox() const { return m_app->portChooser()->list(); }
+    QComboBox* boardBox() const { return m_app->boardChooser()->list(); }
     void selectBoard(const QString& entry);
     void click(QWidget* window, const char* button);
 
@@ -160,7 +180,7 @@ void TestShellWindows::initTestCase() {
 void TestShellWindows::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    setConfDirectory(m_dir->path());
+    setSettingsDirectory(m_dir->path());
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_app = std::make_unique<StelvarApp>(fakeEditors());
 }
@@ -168,14 +188,14 @@ void TestShellWindows::init() {
 void TestShellWindows::cleanup() {
     m_app.reset();
     m_dialogs.reset();
-    setConfDirectory({});
+    setSettingsDirectory({});
     m_dir.reset();
 }
 
-void TestShellWindows::writeConfFile(const TConf& c) {
+void TestShellWindows::writeConfFile(const Settings& c) {
     QFile f(confPath());
     QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(c.toImage()), TConf::Size);
+    QCOMPARE(f.write(c.toImage()), qint64(Settings::Size));
 }
 
 QByteArray TestShellWindows::confFile() const {
@@ -191,13 +211,13 @@ void TestShellWindows::activate(QWidget* w) {
 }
 
 void TestShellWindows::openPortChooser() {
-    m_app->frmMain()->mnuRS232Click();
-    activate(m_app->frmChooseCOM());
+    m_app->mainWindow()->findChild<QAction*>("portAction")->trigger();
+    activate(m_app->portChooser());
 }
 
 void TestShellWindows::openBoardChooser() {
-    m_app->frmMain()->mnuCtrlClick();
-    activate(m_app->frmVaskModul());
+    m_app->mainWindow()->findChild<QAction*>("controllerAction")->trigger();
+    activate(m_app->boardChooser());
 }
 
 void TestShellWindows::selectBoard(const QString& entry) {
@@ -217,95 +237,93 @@ void TestShellWindows::click(QWidget* window, const char* button) {
 
 void TestShellWindows::createsWindowsInTableOrder() {
     // A settings file is there, but nothing is read while the windows are created.
-    writeConfFile(conf("COM7"));
+    writeConfFile(settings("COM7"));
     m_app = std::make_unique<StelvarApp>(fakeEditors());
 
-    const QStringList order{"frmMain",        "frmVaskModul",     "frmChooseCOM",
-                            "frmVaskSensor2", "frmBoardWatchdog", "frmVaskSensor",
-                            "frmVaskValve",   "frmInfo",          "frmCaliSet"};
+    const QStringList order{"mainWindow",    "boardChooser",   "portChooser",
+                            "sensor2Editor", "watchdogEditor", "sensorEditor",
+                            "valveEditor",   "infoWindow",     "caliEditor"};
     QCOMPARE(objectNames(m_app->windows()), order);
     // Each editor came after every window before it in the table, and the main window had
     // already set the port to "none".
-    for (const EditorFamily family :
-         {EditorFamily::SensorInterface2, EditorFamily::Watchdog, EditorFamily::SensorInterface,
-          EditorFamily::ValveHeater, EditorFamily::CaliControl}) {
+    for (const Family family : AllFamilies) {
         FakeEditor* editor = fake(*m_app, family);
         QVERIFY(editor);
         QCOMPARE(editor->windowsAtCreation, order.mid(0, order.indexOf(editor->objectName())));
-        QCOMPARE(editor->actComAtCreation, QByteArray("none"));
+        QCOMPARE(editor->portAtCreation, QByteArray("none"));
     }
-    QCOMPARE(m_app->Conf.ActCom, QByteArray("none"));
-    QCOMPARE(m_app->frmMain()->windowTitle(), QStringLiteral("Stelvar"));
+    QCOMPARE(m_app->settings.portName, QByteArray("none"));
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QStringLiteral("Stelvar"));
 
     // Families without an editor get no window and leave the order of the others alone.
     m_app = std::make_unique<StelvarApp>(EditorFactories{});
     QCOMPARE(objectNames(m_app->windows()),
-             QStringList({"frmMain", "frmVaskModul", "frmChooseCOM", "frmInfo"}));
+             QStringList({"mainWindow", "boardChooser", "portChooser", "infoWindow"}));
 }
 
 void TestShellWindows::mainWindowLayoutAndMenu() {
-    TfrmMain* main = m_app->frmMain();
+    MainWindow* main = m_app->mainWindow();
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("Image1"));
+    QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
     QCOMPARE(main->centralWidget()->size(), QSize(621, 348));
 
     QStringList top;
     for (const QAction* a : main->menuBar()->actions())
         top << a->objectName() + '=' + menuText(a);
-    QCOMPARE(top, QStringList({"mnuFile=File", "mnuCtrl=Controller", "MenuItem6=Info"}));
+    QCOMPARE(top, QStringList({"fileMenu=File", "controllerAction=Controller", "infoAction=Info"}));
     QStringList file;
     for (const QAction* a : main->menuBar()->actions().first()->menu()->actions())
         file << a->objectName() + '=' + menuText(a);
-    QCOMPARE(file, QStringList({"mnuRS232=RS232", "mnuExit=Exit"}));
+    QCOMPARE(file, QStringList({"portAction=RS232", "exitAction=Exit"}));
 }
 
 void TestShellWindows::menuShowsWindow_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("window");
-    QTest::newRow("RS232") << "mnuRS232"
-                           << "frmChooseCOM";
-    QTest::newRow("Controller") << "mnuCtrl"
-                                << "frmVaskModul";
-    QTest::newRow("Info") << "MenuItem6"
-                          << "frmInfo";
+    QTest::newRow("RS232") << "portAction"
+                           << "portChooser";
+    QTest::newRow("Controller") << "controllerAction"
+                                << "boardChooser";
+    QTest::newRow("Info") << "infoAction"
+                          << "infoWindow";
 }
 
 void TestShellWindows::menuShowsWindow() {
     QFETCH(QString, action);
     QFETCH(QString, window);
-    writeConfFile(conf("COM3"));
-    m_app->frmMain()->show();
-    auto* a = m_app->frmMain()->findChild<QAction*>(action);
+    writeConfFile(settings("COM3"));
+    m_app->mainWindow()->show();
+    auto* a = m_app->mainWindow()->findChild<QAction*>(action);
     QVERIFY(a);
     a->trigger();
     QStringList shown;
     for (QWidget* w : m_app->windows())
-        if (w->isVisible() && w != m_app->frmMain())
+        if (w->isVisible() && w != m_app->mainWindow())
             shown << w->objectName();
     QCOMPARE(shown, QStringList{window});
 }
 
 void TestShellWindows::firstStartAsksForPortUntilOneIsChosen() {
-    TfrmMain* main = m_app->frmMain();
-    TfrmChooseCOM* chooser = m_app->frmChooseCOM();
+    MainWindow* main = m_app->mainWindow();
+    PortChooser* chooser = m_app->portChooser();
     // A real activation of the main window, as the message loop gives it at start.
     main->show();
     main->activateWindow();
     QTRY_VERIFY(chooser->isVisible());
     QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar     none"));
 
-    click(chooser, "btnCancel");
+    click(chooser, "cancelButton");
     QVERIFY(!chooser->isVisible());
     activate(main);
     QVERIFY(chooser->isVisible());
     QVERIFY(!QFile::exists(confPath()));
 
     // Once a port is chosen the file exists and activation reads it instead.
-    m_app->link().setExtraPortNames({"COM4"});
+    m_app->linkThread().link().setExtraPortNames({"COM4"});
     activate(chooser);
     portBox()->setCurrentIndex(portBox()->findText("COM4"));
-    click(chooser, "btnOK");
+    click(chooser, "okButton");
     QVERIFY(QFile::exists(confPath()));
     activate(main);
     QVERIFY(!chooser->isVisible());
@@ -313,52 +331,55 @@ void TestShellWindows::firstStartAsksForPortUntilOneIsChosen() {
 }
 
 void TestShellWindows::closingWritesSettingsOnlyOnceAPortIsChosen() {
-    TfrmMain* main = m_app->frmMain();
+    MainWindow* main = m_app->mainWindow();
     QSignalSpy closed(m_app.get(), &StelvarApp::mainWindowClosed);
     activate(main);
-    main->findChild<QAction*>("mnuExit")->trigger();
+    main->findChild<QAction*>("exitAction")->trigger();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!main->isVisible());
     QVERIFY(!QFile::exists(confPath()));
 
     // With a port chosen, closing writes what is in memory, including an unconfirmed board.
-    writeConfFile(conf("COM3"));
+    writeConfFile(settings("COM3"));
     activate(main);
     QFile::remove(confPath());
     openBoardChooser();
     selectBoard("253 Watchdog Board");
     main->close();
-    QCOMPARE(confFile().size(), TConf::Size);
-    const TConf written = TConf::fromImage(confFile());
-    QCOMPARE(written.ActCom, QByteArray("COM3"));
-    QCOMPARE(written.AktVaskModulName, QByteArray("253 Watchdog Board"));
+    QCOMPARE(confFile().size(), Settings::Size);
+    const Settings written = Settings::fromImage(confFile());
+    QCOMPARE(written.portName, QByteArray("COM3"));
+    QCOMPARE(written.boardLine, QByteArray("253 Watchdog Board"));
 }
 
 void TestShellWindows::activationForgetsUnconfirmedBoard() {
-    writeConfFile(conf("COM3", 17, "018 CO Valve Heater Board"));
-    TfrmMain* main = m_app->frmMain();
+    writeConfFile(settings("COM3", 17, "018 CO Valve Heater Board"));
+    MainWindow* main = m_app->mainWindow();
     activate(main);
-    QCOMPARE(m_app->Conf.AktVaskModulName, QByteArray("018 CO Valve Heater Board"));
+    QCOMPARE(m_app->settings.boardLine, QByteArray("018 CO Valve Heater Board"));
     QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar     COM3"));
-    QVERIFY(!m_app->frmChooseCOM()->isVisible());
+    QVERIFY(!m_app->portChooser()->isVisible());
 
     openBoardChooser();
     selectBoard("087 SensorInterface2 7 (NH3)");
-    QCOMPARE(m_app->Conf.AktVaskModulName, QByteArray("087 SensorInterface2 7 (NH3)"));
+    QCOMPARE(m_app->settings.boardLine, QByteArray("087 SensorInterface2 7 (NH3)"));
     activate(main);
-    QCOMPARE(m_app->Conf.AktVaskModul, 17);
-    QCOMPARE(m_app->Conf.AktVaskModulName, QByteArray("018 CO Valve Heater Board"));
+    QCOMPARE(m_app->settings.boardListIndex, 17);
+    QCOMPARE(m_app->settings.boardLine, QByteArray("018 CO Valve Heater Board"));
 }
 
 void TestShellWindows::titleShowsOpenPortUntilNextActivation() {
-    m_app->link().setPortFactory([](const QString&) { return makeSimulatorPort(); });
-    writeConfFile(conf(SimulatorPortName));
-    TfrmMain* main = m_app->frmMain();
+    writeConfFile(settings(SimulatorPortName));
+    MainWindow* main = m_app->mainWindow();
     activate(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar     SIMULATOR"));
-    QVERIFY(m_app->link().SerialOpen());
-    QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar  (SIMULATOR)"));
-    m_app->link().SerialClose();
+    LinkJob* open = m_app->linkThread().start([](SerialLink& link) {
+        link.open(SimulatorPortName);
+        return Outcome::success();
+    });
+    QSignalSpy opened(open, &LinkJob::finished);
+    QVERIFY(opened.wait());
+    QTRY_COMPARE(main->windowTitle(), QStringLiteral("Stelvar  (SIMULATOR)"));
     activate(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar     SIMULATOR"));
 }
@@ -367,10 +388,9 @@ void TestShellWindows::unreadableSettingsReportedOncePerReturn() {
     // A settings file that cannot be read is reported at each activation of the main window;
     // the box itself takes the focus and gives it back, which must not report it again.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Stelvar.cfg")));
-    m_dialogs.reset();
     WidgetDialogs widgetDialogs;
     setDialogs(&widgetDialogs);
-    const auto uninstall = qScopeGuard([] { setDialogs(nullptr); });
+    const auto uninstall = qScopeGuard([this] { setDialogs(m_dialogs.get()); });
     QStringList boxes;
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, [&] {
@@ -381,7 +401,7 @@ void TestShellWindows::unreadableSettingsReportedOncePerReturn() {
     });
     answerer.start(10);
 
-    TfrmMain* main = m_app->frmMain();
+    MainWindow* main = m_app->mainWindow();
     main->show();
     main->activateWindow();
     QTRY_COMPARE(boxes, QStringList{"Error"});
@@ -392,9 +412,9 @@ void TestShellWindows::unreadableSettingsReportedOncePerReturn() {
     QCOMPARE(boxes, QStringList{"Error"});
 
     // Coming back from another window reads (and reports) again.
-    m_app->frmInfo()->show();
-    m_app->frmInfo()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_app->frmInfo()));
+    m_app->infoWindow()->show();
+    m_app->infoWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_app->infoWindow()));
     main->activateWindow();
     QTRY_COMPARE(boxes, QStringList({"Error", "Error"}));
 }
@@ -414,12 +434,12 @@ void TestShellWindows::portChooserPreselectsStoredPort() {
     QFETCH(QByteArray, stored);
     QFETCH(QStringList, extra);
     QFETCH(QString, selected);
-    m_app->link().setExtraPortNames(extra);
-    m_app->Conf.ActCom = stored;
+    m_app->linkThread().link().setExtraPortNames(extra);
+    m_app->settings.portName = stored;
     // A stale entry from an earlier visit must not survive the refill.
     openPortChooser();
     portBox()->setEditText("COM99");
-    activate(m_app->frmChooseCOM());
+    activate(m_app->portChooser());
 
     QStringList items;
     for (int i = 0; i < portBox()->count(); ++i)
@@ -452,9 +472,9 @@ void TestShellWindows::portChooserStoresChoice() {
     QFETCH(bool, typed);
     QFETCH(bool, enterKey);
     QFETCH(QByteArray, stored);
-    writeConfFile(conf("COM3", 5, "005 Part Sensor Board"));
-    m_app->link().setExtraPortNames({"COM3", "COM4"});
-    activate(m_app->frmMain());
+    writeConfFile(settings("COM3", 5, "005 Part Sensor Board"));
+    m_app->linkThread().link().setExtraPortNames({"COM3", "COM4"});
+    activate(m_app->mainWindow());
     openPortChooser();
     QCOMPARE(portBox()->currentText(), QStringLiteral("COM3"));
 
@@ -465,20 +485,20 @@ void TestShellWindows::portChooserStoresChoice() {
         portBox()->setCurrentIndex(portBox()->findText(choose));
     }
     if (enterKey)
-        QTest::keyClick(typed ? static_cast<QWidget*>(portBox()->lineEdit())
-                              : m_app->frmChooseCOM(),
+        QTest::keyClick(typed ? static_cast<QWidget*>(portBox()->lineEdit()) : m_app->portChooser(),
                         Qt::Key_Return);
     else
-        click(m_app->frmChooseCOM(), "btnOK");
+        click(m_app->portChooser(), "okButton");
 
-    QVERIFY(!m_app->frmChooseCOM()->isVisible());
-    QCOMPARE(m_app->Conf.ActCom, stored);
+    QVERIFY(!m_app->portChooser()->isVisible());
+    QCOMPARE(m_app->settings.portName, stored);
     const QByteArray file = confFile();
-    QCOMPARE(file.size(), TConf::Size);
-    const TConf written = TConf::fromImage(file);
-    QCOMPARE(written.ActCom, stored);
-    QCOMPARE(written.AktVaskModulName, QByteArray("005 Part Sensor Board"));
-    QCOMPARE(m_app->frmMain()->windowTitle(), QStringLiteral("Stelvar     ") + fromBytes(stored));
+    QCOMPARE(file.size(), Settings::Size);
+    const Settings written = Settings::fromImage(file);
+    QCOMPARE(written.portName, stored);
+    QCOMPARE(written.boardLine, QByteArray("005 Part Sensor Board"));
+    QCOMPARE(m_app->mainWindow()->windowTitle(),
+             QStringLiteral("Stelvar     ") + fromBytes(stored));
     QVERIFY(m_dialogs->messages.isEmpty());
 }
 
@@ -499,39 +519,39 @@ void TestShellWindows::portChooserLeavesSettingsWithoutChoice() {
     QFETCH(QString, how);
     // The stored port is not on the machine, so nothing is selected.
     if (fileBefore)
-        writeConfFile(conf("COM9", 3, "003 O3 Sensor Board"));
-    m_app->link().setExtraPortNames({"COM1", "COM2"});
-    TfrmMain* main = m_app->frmMain();
+        writeConfFile(settings("COM9", 3, "003 O3 Sensor Board"));
+    m_app->linkThread().link().setExtraPortNames({"COM1", "COM2"});
+    MainWindow* main = m_app->mainWindow();
     activate(main);
     const QByteArray fileAtStart = confFile();
-    const QByteArray actCom = m_app->Conf.ActCom;
+    const QByteArray actCom = m_app->settings.portName;
     const QString title = main->windowTitle();
 
     openPortChooser();
     QCOMPARE(portBox()->currentIndex(), -1);
     if (how == "ok") {
-        click(m_app->frmChooseCOM(), "btnOK");
+        click(m_app->portChooser(), "okButton");
     } else if (how == "blanks") {
         QTest::keyClicks(portBox()->lineEdit(), "   ");
-        click(m_app->frmChooseCOM(), "btnOK");
+        click(m_app->portChooser(), "okButton");
     } else if (how == "cancel") {
         portBox()->setCurrentIndex(portBox()->findText("COM2"));
-        click(m_app->frmChooseCOM(), "btnCancel");
+        click(m_app->portChooser(), "cancelButton");
     } else {
         portBox()->setCurrentIndex(portBox()->findText("COM2"));
-        QTest::keyClick(m_app->frmChooseCOM(), Qt::Key_Escape);
+        QTest::keyClick(m_app->portChooser(), Qt::Key_Escape);
     }
 
-    QVERIFY(!m_app->frmChooseCOM()->isVisible());
-    QCOMPARE(m_app->Conf.ActCom, actCom);
+    QVERIFY(!m_app->portChooser()->isVisible());
+    QCOMPARE(m_app->settings.portName, actCom);
     QCOMPARE(main->windowTitle(), title);
     QCOMPARE(QFile::exists(confPath()), fileBefore);
     QCOMPARE(confFile(), fileAtStart);
 }
 
 void TestShellWindows::boardChooserListsDefinedBoards() {
-    m_app->Conf.AktVaskModul = 17;
-    m_app->Conf.AktVaskModulName = "030 Clima Control Board";
+    m_app->settings.boardListIndex = 17;
+    m_app->settings.boardLine = "030 Clima Control Board";
     openBoardChooser();
     QComboBox* box = boardBox();
     QCOMPARE(box->count(), 85);
@@ -545,15 +565,14 @@ void TestShellWindows::boardChooserListsDefinedBoards() {
     QCOMPARE(entries.last(), QStringLiteral("253 Watchdog Board"));
     QCOMPARE(box->currentIndex(), 17);
     QCOMPARE(box->currentText(), QStringLiteral("030 Clima Control Board"));
-    QCOMPARE(m_app->frmVaskModul()->findChild<QLabel*>("lblName")->text(),
+    QCOMPARE(m_app->boardChooser()->findChild<QLabel*>("chosenLine")->text(),
              QStringLiteral("030 Clima Control Board"));
-    QCOMPARE(m_app->frmVaskModul()->findChild<QPushButton*>("btnOK")->text(), QStringLiteral("OK"));
-    QCOMPARE(m_app->frmVaskModul()->findChild<QPushButton*>("btnCancle")->text(),
-             QStringLiteral("Cancel"));
+    QCOMPARE(m_app->boardChooser()->okButton()->text(), QStringLiteral("OK"));
+    QCOMPARE(m_app->boardChooser()->cancelButton()->text(), QStringLiteral("Cancel"));
 
     // An index from a foreign file that is not in the list selects nothing.
-    m_app->Conf.AktVaskModul = 85;
-    activate(m_app->frmVaskModul());
+    m_app->settings.boardListIndex = 85;
+    activate(m_app->boardChooser());
     QCOMPARE(box->currentIndex(), -1);
 }
 
@@ -569,107 +588,107 @@ void TestShellWindows::boardChooserKeepsSelectionInMemory_data() {
 void TestShellWindows::boardChooserKeepsSelectionInMemory() {
     QFETCH(QString, entry);
     QFETCH(int, index);
-    writeConfFile(conf("COM3", 40, "057 CaliControl Board 10"));
-    activate(m_app->frmMain());
+    writeConfFile(settings("COM3", 40, "057 CaliControl Board 10"));
+    activate(m_app->mainWindow());
     const QByteArray before = confFile();
     openBoardChooser();
     selectBoard(entry);
-    QCOMPARE(m_app->Conf.AktVaskModul, index);
-    QCOMPARE(m_app->Conf.AktVaskModulName, toBytes(entry));
+    QCOMPARE(m_app->settings.boardListIndex, index);
+    QCOMPARE(m_app->settings.boardLine, toBytes(entry));
     // The window is filled again from the new selection.
     QCOMPARE(boardBox()->currentIndex(), index);
     QCOMPARE(boardBox()->count(), 85);
-    QCOMPARE(m_app->frmVaskModul()->findChild<QLabel*>("lblName")->text(), entry);
+    QCOMPARE(m_app->boardChooser()->findChild<QLabel*>("chosenLine")->text(), entry);
     QCOMPARE(confFile(), before);
 }
 
 void TestShellWindows::boardChooserOkOpensEditorOfFamily_data() {
     QTest::addColumn<QByteArray>("port");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<Dispatch>("dispatch");
-    const auto d = [](EditorFamily family, int boardType = -1, int aktBoard = -1, int actAdr = -1) {
-        return Dispatch{family, boardType, aktBoard, actAdr};
+    QTest::addColumn<BoardRef>("board");
+    const auto d = [](Family family, int address, int boardType = -1, int boardIndex = -1) {
+        return BoardRef{family, address, boardType, boardIndex};
     };
     const QByteArray com = "COM3";
-    QTest::newRow("018") << com << "018 CO Valve Heater Board" << d(EditorFamily::ValveHeater);
-    QTest::newRow("030") << com << "030 Clima Control Board" << d(EditorFamily::ValveHeater);
-    QTest::newRow("087") << com << "087 SensorInterface2 7 (NH3)"
-                         << d(EditorFamily::SensorInterface2, 0, 6);
-    QTest::newRow("119") << com << "119 MultiGas Board" << d(EditorFamily::SensorInterface2, 6, 1);
-    QTest::newRow("057") << com << "057 CaliControl Board 10"
-                         << d(EditorFamily::CaliControl, -1, -1, 57);
-    QTest::newRow("006") << com << "006 H2S Sensor Board" << d(EditorFamily::SensorInterface);
-    QTest::newRow("252") << com << "252 UniBase Board" << d(EditorFamily::Watchdog);
-    QTest::newRow("064") << com << "064 WaterSens Board" << d(EditorFamily::None);
-    QTest::newRow("None") << com << "--- None ---" << d(EditorFamily::None);
+    QTest::newRow("018") << com << "018 CO Valve Heater Board" << d(Family::Valve, 18);
+    QTest::newRow("030") << com << "030 Clima Control Board" << d(Family::Valve, 30);
+    QTest::newRow("087") << com << "087 SensorInterface2 7 (NH3)" << d(Family::Sensor2, 87, 0, 6);
+    QTest::newRow("119") << com << "119 MultiGas Board" << d(Family::Sensor2, 119, 6, 1);
+    QTest::newRow("057") << com << "057 CaliControl Board 10" << d(Family::Cali, 57);
+    QTest::newRow("006") << com << "006 H2S Sensor Board" << d(Family::Sensor, 6);
+    QTest::newRow("252") << com << "252 UniBase Board" << d(Family::Watchdog, 252);
+    QTest::newRow("064") << com << "064 WaterSens Board" << d(Family::None, 64);
+    QTest::newRow("None") << com << "--- None ---" << d(Family::None, 255);
     // Without a chosen port nothing is written, but the editor opens all the same.
     QTest::newRow("087, no port") << QByteArray("none") << "087 SensorInterface2 7 (NH3)"
-                                  << d(EditorFamily::SensorInterface2, 0, 6);
+                                  << d(Family::Sensor2, 87, 0, 6);
 }
 
 void TestShellWindows::boardChooserOkOpensEditorOfFamily() {
     QFETCH(QByteArray, port);
     QFETCH(QString, entry);
-    QFETCH(Dispatch, dispatch);
-    m_app->Conf.ActCom = port;
-    QList<Dispatch> requested;
+    QFETCH(BoardRef, board);
+    m_app->settings.portName = port;
+    QList<BoardRef> requested;
     connect(m_app.get(), &StelvarApp::editorOpenRequested,
-            [&](const Dispatch& d) { requested << d; });
+            [&](const BoardRef& b) { requested << b; });
     openBoardChooser();
     selectBoard(entry);
-    click(m_app->frmVaskModul(), "btnOK");
+    click(m_app->boardChooser(), "okButton");
 
-    QCOMPARE(requested, QList<Dispatch>{dispatch});
-    QVERIFY(!m_app->frmVaskModul()->isVisible());
-    for (const EditorFamily family :
-         {EditorFamily::SensorInterface, EditorFamily::ValveHeater, EditorFamily::SensorInterface2,
-          EditorFamily::CaliControl, EditorFamily::Watchdog}) {
+    QCOMPARE(requested, QList<BoardRef>{board});
+    QVERIFY(!m_app->boardChooser()->isVisible());
+    for (const Family family : AllFamilies) {
         FakeEditor* editor = fake(*m_app, family);
-        const bool opened = family == dispatch.family;
+        const bool opened = family == board.family;
         QCOMPARE(editor->isVisible(), opened);
-        QCOMPARE(editor->handedOver, opened ? QList<Dispatch>{dispatch} : QList<Dispatch>{});
+        if (opened)
+            QCOMPARE(editor->handedOver(), board);
+        else
+            QVERIFY(editor->handedOver().address == 255);
     }
     if (port == "none") {
         QVERIFY(!QFile::exists(confPath()));
     } else {
-        QCOMPARE(confFile().size(), TConf::Size);
-        const TConf written = TConf::fromImage(confFile());
-        QCOMPARE(written.ActCom, port);
-        QCOMPARE(written.AktVaskModul, boardBox()->findText(entry));
-        QCOMPARE(written.AktVaskModulName, toBytes(entry));
+        QCOMPARE(confFile().size(), Settings::Size);
+        const Settings written = Settings::fromImage(confFile());
+        QCOMPARE(written.portName, port);
+        QCOMPARE(written.boardListIndex, boardBox()->findText(entry));
+        QCOMPARE(written.boardLine, toBytes(entry));
     }
 }
 
 void TestShellWindows::boardChooserCancelWritesNothing() {
-    writeConfFile(conf("COM3", 10, "018 CO Valve Heater Board"));
-    activate(m_app->frmMain());
+    writeConfFile(settings("COM3", 10, "018 CO Valve Heater Board"));
+    activate(m_app->mainWindow());
     const QByteArray before = confFile();
     QSignalSpy requested(m_app.get(), &StelvarApp::editorOpenRequested);
     openBoardChooser();
     selectBoard("253 Watchdog Board");
-    click(m_app->frmVaskModul(), "btnCancle");
-    QVERIFY(!m_app->frmVaskModul()->isVisible());
+    click(m_app->boardChooser(), "cancelButton");
+    QVERIFY(!m_app->boardChooser()->isVisible());
     QCOMPARE(requested.count(), 0);
     QCOMPARE(confFile(), before);
 }
 
 void TestShellWindows::infoWindowTexts() {
-    m_app->frmMain()->MenuItem6Click();
-    TfrmInfo* info = m_app->frmInfo();
+    m_app->mainWindow()->findChild<QAction*>("infoAction")->trigger();
+    InfoWindow* info = m_app->infoWindow();
     QVERIFY(info->isVisible());
     QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
     const auto label = [&](const char* name) { return info->findChild<QLabel*>(name)->text(); };
-    QCOMPARE(label("lblVer"), QStringLiteral("1.003"));
-    QCOMPARE(label("lblDate"), QStringLiteral("15.Nov 2018"));
-    QCOMPARE(label("Label1"), QStringLiteral("Stelvar"));
-    QCOMPARE(label("Label2"), QStringLiteral("Vers:"));
-    QCOMPARE(label("Label3"), QStringLiteral("Date:"));
-    QVERIFY(info->findChild<QLabel*>("Label1")->font().pointSizeF() >
-            info->findChild<QLabel*>("Label2")->font().pointSizeF() * 2);
-    QCOMPARE(info->findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n'),
+    QCOMPARE(label("version"), QStringLiteral("1.003"));
+    QCOMPARE(label("versionDate"), QStringLiteral("15.Nov 2018"));
+    QCOMPARE(label("programName"), QStringLiteral("Stelvar"));
+    QCOMPARE(label("versionCaption"), QStringLiteral("Vers:"));
+    QCOMPARE(label("dateCaption"), QStringLiteral("Date:"));
+    QVERIFY(label("settingsFile").endsWith(QLatin1String("Stelvar.cfg")));
+    QVERIFY(info->findChild<QLabel*>("programName")->font().pointSizeF() >
+            info->findChild<QLabel*>("versionCaption")->font().pointSizeF() * 2);
+    QCOMPARE(info->findChild<QPlainTextEdit*>("history")->toPlainText().split('\n'),
              QStringList({"1.003 Added CaliControl", "1.002 New PID parameters for Keil",
                           "1.001 Corrected handling of COM ports", "1.000 First release"}));
-    click(info, "btnClose");
+    click(info, "closeButton");
     QVERIFY(!info->isVisible());
 }
 

@@ -3,7 +3,7 @@
 // the user from its return from our own dialog.
 
 #include "quietoffscreen.h"
-#include "widgetdialogs.h"
+#include "widgets/widgetdialogs.h"
 
 #include <QApplication>
 #include <QFile>

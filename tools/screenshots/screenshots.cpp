@@ -3,17 +3,17 @@
 // only argument. The editor talks to the simulated boards behind the port "SIMULATOR"; the
 // settings file goes to a temporary directory.
 
-#include "editorcommon.h"
+#include "catalog.h"
+#include "editors/sensor2editor.h"
 #include "mainwindow.h"
-#include "shell/catalog.h"
-#include "shell/conf.h"
+#include "settings.h"
 #include "sim/simport.h"
 #include "stelvarapp.h"
-#include "vasksensor2.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,21 +46,24 @@ bool save(QWidget* window, const QDir& dir, const QString& name) {
     return true;
 }
 
-// The board chooser's OK for the board at address, then the editor's activation.
-TfrmVaskSensor2* openEditor(StelvarApp& app, int address) {
-    app.Conf.AktVaskModulName = ModulName().at(address);
-    app.openEditor(DispatchForLine(app.Conf.AktVaskModulName));
-    auto* editor = static_cast<TfrmVaskSensor2*>(app.editorWindow(EditorFamily::SensorInterface2));
-    const EditorCoordinator& coordinator = EditorCoordinator::instance();
+// Waits until the link is idle and the editor holds the port.
+void settleEditor(StelvarApp& app, EditorWindow* editor) {
     settle([&] {
-        return editor->isActiveWindow() && coordinator.portOwner() == editor &&
-               !coordinator.transferRunning();
+        return editor->isActiveWindow() && app.portOwner() == editor && !app.linkThread().busy();
     });
+}
+
+// The board chooser's OK for the board at address, then the editor's activation.
+EditorWindow* openEditor(StelvarApp& app, int address) {
+    app.settings.boardLine = catalogLines().at(address);
+    app.openEditor(boardForLine(app.settings.boardLine));
+    EditorWindow* editor = app.editor(boardForAddress(address).family);
+    settleEditor(app, editor);
     return editor;
 }
 
 void showTab(QWidget* editor, const char* tab) {
-    auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs"));
     tabs->setCurrentWidget(editor->findChild<QWidget*>(QLatin1String(tab)));
 }
 
@@ -78,44 +81,41 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir settings;
-    setConfDirectory(settings.path());
+    setSettingsDirectory(settings.path());
     // Answers arrive at once; the pictures do not wait for a 38400-baud line.
     simulatorBus().setWireBaud(0);
 
     bool ok = true;
     {
         StelvarApp app;
-        app.link().setPortFactory([](const QString& name) {
-            return name == QLatin1String(SimulatorPortName) ? makeSimulatorPort()
-                                                            : SerialLink::makeDefaultPort();
-        });
-        app.Conf.ActCom = SimulatorPortName;
-        app.Conf.AktVaskModulName = ModulName().at(97);
-        ConfFileSchreiben(app.Conf);
+        app.settings.portName = SimulatorPortName;
+        app.settings.boardLine = catalogLines().at(97);
+        writeSettingsFile(app.settings);
 
-        TfrmMain* main = app.frmMain();
+        MainWindow* main = app.mainWindow();
         main->show();
         main->activateWindow();
         settle([&] { return main->isActiveWindow(); });
         ok = save(main, out, QStringLiteral("main-window.png")) && ok;
 
         // A ValveHeater3 board: the "EC" outputs widen the window.
-        TfrmVaskSensor2* editor = openEditor(app, 33);
-        showTab(editor, "tabHeaters");
-        ok = save(editor, out, QStringLiteral("vasksensor2-valveheater3-heaters.png")) && ok;
+        EditorWindow* editor = openEditor(app, 33);
+        showTab(editor, "heatersTab");
+        ok = save(editor, out, QStringLiteral("sensor2-valveheater3-heaters.png")) && ok;
 
         // A ValveHeater2 board after a test write, so that the trace shows the exchange.
         editor = openEditor(app, 97);
-        editor->btnDownLoad_1Click();
-        showTab(editor, "tabHeaters");
-        ok = save(editor, out, QStringLiteral("vasksensor2-valveheater2-heaters.png")) && ok;
-        showTab(editor, "tabPID");
-        ok = save(editor, out, QStringLiteral("vasksensor2-valveheater2-pid.png")) && ok;
+        editor->findChild<QPushButton*>(QStringLiteral("testWriteButton"))->click();
+        settleEditor(app, editor);
+        showTab(editor, "heatersTab");
+        ok = save(editor, out, QStringLiteral("sensor2-valveheater2-heaters.png")) && ok;
+        showTab(editor, "pidTab");
+        ok = save(editor, out, QStringLiteral("sensor2-valveheater2-pid.png")) && ok;
         // Board index 3 has the UV set-point.
         editor = openEditor(app, 99);
-        showTab(editor, "tabAnalogIn");
-        ok = save(editor, out, QStringLiteral("vasksensor2-valveheater2-analogin.png")) && ok;
+        showTab(editor, "analogTab");
+        ok = save(editor, out, QStringLiteral("sensor2-valveheater2-analogin.png")) && ok;
     }
-    setConfDirectory({});
+    setSettingsDirectory({});
     return ok ? 0 : 1;
 }

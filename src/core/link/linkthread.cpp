@@ -44,6 +44,10 @@ bool LinkJob::cancelRequested() const {
     return m_state->cancelled.load();
 }
 
+bool LinkJob::isAbandoned() const {
+    return m_state->abandoned.load();
+}
+
 void LinkJob::abandon() {
     m_state->abandoned = true;
     m_state->cancelled = true;
@@ -174,10 +178,9 @@ void LinkThread::finishJob(LinkJob* job, const Outcome& outcome) {
         m_ticker.stop();
     job->m_finished = true;
     // The handlers may show a message box: the program counts as busy until they return.
-    if (!job->m_state->abandoned) {
+    if (!job->m_state->abandoned)
         emit job->progressed();
-        emit job->finished(outcome);
-    }
+    emit job->finished(outcome);
     job->deleteLater();
     if (--m_pending == 0)
         emit busyChanged(false);

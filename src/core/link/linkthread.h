@@ -39,9 +39,11 @@ public:
     // Stops the job before its next command; its outcome then says Cancelled.
     void cancel();
     bool cancelRequested() const;
-    // Cancels and shows nothing more: no message of the link, and the job is not run at all
-    // when it has not started yet. For a window that goes away.
+    // Cancels and shows nothing more: no message of the link, no progress, and the job is
+    // not run at all when it has not started yet. For a window that goes away. finished still
+    // comes (with Cancelled when the job did not run), for the front end's bookkeeping.
     void abandon();
+    bool isAbandoned() const;
 
     // The trace lines of the job since the last call, oldest first.
     QStringList takeTraceLines();

@@ -19,6 +19,10 @@ UserDialogs* g_dialogs = nullptr;
 
 } // namespace
 
+FileDialogRequest FileDialogRequest::forKind(const ParameterFileKind& kind) {
+    return {kind.presetPath(), QLatin1String(kind.suffix), QLatin1String(kind.filter)};
+}
+
 UserDialogs& dialogs() {
     return g_dialogs ? *g_dialogs : g_logDialogs;
 }
@@ -27,16 +31,13 @@ void setDialogs(UserDialogs* d) {
     g_dialogs = d;
 }
 
-void showError(const QString& text) {
-    dialogs().showMessage(MessageIcon::Error, text, {});
+void showMessage(const Message& message) {
+    if (!message.isEmpty())
+        dialogs().showMessage(message.icon, message.text, message.caption);
 }
 
-void showInfo(const QString& text, const QString& caption) {
-    dialogs().showMessage(MessageIcon::Information, text, caption);
-}
-
-void showPlain(const QString& text) {
-    dialogs().showMessage(MessageIcon::None, text, {});
+void showOutcome(const Outcome& outcome) {
+    showMessage(outcome.message);
 }
 
 } // namespace stelvar

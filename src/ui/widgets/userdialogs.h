@@ -1,19 +1,23 @@
 #pragma once
-// The one seam through which the program talks to the user in modal dialogs: message
-// boxes (icon, text, caption, one OK button) and the open/save file-name dialogs.
-// The windows install a widgets implementation; tests install one that records the
-// messages and answers the file dialogs.
+// The one seam through which the windows talk to the user in modal dialogs: message boxes
+// (icon, text, caption, one OK button) and the open/save file-name dialogs. The program
+// installs a widgets implementation; tests install one that records the messages and
+// answers the file dialogs.
+
+#include "outcome.h"
+#include "recordfile.h"
 
 #include <QString>
 
 namespace stelvar {
 
-enum class MessageIcon { None, Information, Warning, Error };
-
 struct FileDialogRequest {
     QString presetPath;    // file name preset in the dialog
     QString defaultSuffix; // e.g. "ssg"
     QString filter;        // e.g. "Konfigurationsdateien (*.ssg)|*.ssg"
+
+    // The dialogs of a family's parameter file: its folder and name, suffix and filter.
+    static FileDialogRequest forKind(const ParameterFileKind& kind);
 };
 
 class UserDialogs {
@@ -30,9 +34,9 @@ UserDialogs& dialogs();
 // Installs d (not owned); nullptr goes back to the log-only default.
 void setDialogs(UserDialogs* d);
 
-// Shorthands for the three kinds of message the program shows.
-void showError(const QString& text);               // error icon, OK button
-void showInfo(const QString& text, const QString& caption = {}); // information icon
-void showPlain(const QString& text);               // plain message window
+// Shows a message of the core; an empty one shows nothing.
+void showMessage(const Message& message);
+// Shows the message an outcome carries, if any.
+void showOutcome(const Outcome& outcome);
 
 } // namespace stelvar

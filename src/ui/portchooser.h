@@ -4,32 +4,23 @@
 // typed device path, for ports the platform does not list (pseudo-terminals, some virtual
 // ports).
 
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
+#include "widgets/chooserdialog.h"
 
 namespace stelvar {
 
 class StelvarApp;
 
-class TfrmChooseCOM : public QDialog {
+class PortChooser : public ChooserDialog {
     Q_OBJECT
 public:
-    TfrmChooseCOM(StelvarApp& app, QWidget* parent);
-
-    void FormActivate();
-    void btnOKClick();
-    void btnCancelClick();
+    PortChooser(StelvarApp& app, QWidget* parent);
 
 protected:
-    bool event(QEvent* event) override;
+    void activated() override;
+    void confirmed() override;
 
 private:
     StelvarApp& m_app;
-    QComboBox* ComboBoxChooseCOM = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 };
 
 } // namespace stelvar

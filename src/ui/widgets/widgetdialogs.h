@@ -3,7 +3,7 @@
 // QFileDialog, and the hook that lets a window tell a real activation from the return
 // from one of our own modal dialogs.
 
-#include "userdialogs.h"
+#include "widgets/userdialogs.h"
 
 #include <QString>
 

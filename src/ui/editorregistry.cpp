@@ -1,0 +1,22 @@
+// The editor windows of the board families, one row each: the family and how its window is
+// made. The shell creates the windows in its fixed order, whatever the order of the rows; the
+// board chooser's hand-over reaches every editor the same way (EditorWindow::handOver).
+
+#include "editors/sensor2editor.h"
+#include "stelvarapp.h"
+
+namespace stelvar {
+
+namespace {
+template <class Editor> EditorFactory make() {
+    return [](StelvarApp& app) -> EditorWindow* { return new Editor(app); };
+}
+} // namespace
+
+EditorFactories builtInEditors() {
+    return {
+        {Family::Sensor2, make<Sensor2Editor>()},
+    };
+}
+
+} // namespace stelvar

@@ -1,0 +1,408 @@
+#include "editors/sensor2editor.h"
+
+#include "bytes.h"
+#include "link/boardmemory.h"
+#include "link/encodings.h"
+#include "link/scriptexport.h"
+#include "numbers.h"
+#include "sensor2/descriptor.h"
+#include "sensor2/rules.h"
+#include "sensor2/transfer.h"
+#include "widgets/layout.h"
+#include "widgets/outputpanel.h"
+#include "widgets/selector.h"
+#include "widgets/serialpanel.h"
+#include "widgets/traceview.h"
+#include "widgets/userdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace stelvar {
+
+using namespace sensor2;
+
+namespace {
+
+// The overview's column widths; a longer text widens its column.
+constexpr int OverviewWidths[] = {25, 100, 40, 30, 30, 30, 30, 30, 30, 30, 30, 30, 23};
+
+const QString CancelledWrite =
+    QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
+
+} // namespace
+
+Sensor2Editor::Sensor2Editor(StelvarApp& app, QWidget* parent)
+    : EditorWindow(app, sensor2::descriptor(), parent) {
+    setObjectName(QStringLiteral("sensor2Editor"));
+    setWindowTitle(QStringLiteral("SensorInterface2"));
+    buildWindow();
+    resize(WidthWithEC - 2, qMax(DesignHeight, minimumSizeHint().height()));
+}
+
+void Sensor2Editor::beginActivation(bool fresh) {
+    m_overviewStale = true;
+    m_deltaMode = true;
+    findChild<TraceView*>()->clearTrace();
+    if (!fresh) {
+        // A plain return keeps the data sets, the board index and the edits, and the address
+        // they belong to, whatever the chooser's line reads by then.
+        fill();
+        return;
+    }
+    // The board chooser handed a board over: its address, and its type's defaults.
+    takeAddressFromSettings();
+    m.boardType =
+        handedOver().boardType >= 0 ? handedOver().boardType : boardtype::SensorInterface2;
+    // A board index or loop beyond this type's selectors could be reached by neither arrow,
+    // and the window would edit what its selectors do not show.
+    const BoardTypeInfo& info = m.boardInfo();
+    m.boardIndex = qBound(0, handedOver().boardIndex, info.maxBoardIndex);
+    m.heater =
+        qBound(0, m.heater, info.maxHeater >= 0 ? info.maxHeater : m_heaterSelector->maximum());
+    m.setDefaults();
+    fill();
+    // The check boxes are inputs only: what they show becomes the data set's bits.
+    takeSoBits();
+    takeEcBits();
+}
+
+void Sensor2Editor::serialNumberRead(const QByteArray& serial, char revision) {
+    m.serialNumber = serial.left(5);
+    m.revision = revision == '\0' ? 'A' : revision;
+    fill();
+}
+
+void Sensor2Editor::fill() {
+    const Filling fillingNow(*this);
+    const QSignalBlocker blockIndex(m_boardIndexSelector);
+    const QSignalBlocker blockHeater(m_heaterSelector);
+    const QSignalBlocker blockSensor(m_sensorTypeList);
+    const QSignalBlocker blockTrack(m_uvTrackBar);
+
+    fillBoardType();
+    fillHeaterLoop();
+    // The heater overview only after heater edits and activations.
+    if (m_overviewStale)
+        fillOverview();
+
+    // Caption, marker, serial number, board index.
+    setWindowTitle(QLatin1String(m.boardInfo().caption) + QString::number(m.boardIndex) +
+                   QStringLiteral(" Interface Adress: ") + fromBytes(exchange().addressText()));
+    m_defaultsMarker->setVisible(m.holdsDefaults);
+    m_serial->showSerialNumber(m.serialNumber);
+    m_boardIndexEdit->setText(QString::number(m.boardIndex));
+
+    fillAnalogGrid();
+    m_cycleTime->setText(QStringLiteral("Cycle time: %1 msec").arg(cycleTimeMs(m.currentSet())));
+
+    m_defaultsButton->setText(QStringLiteral("Default"));
+    m_loadButton->setText(QStringLiteral("Load"));
+    m_saveButton->setText(QStringLiteral("Save"));
+    m_readButton->setText(QStringLiteral("Read all from controller"));
+    m_writeButton->setText(QStringLiteral("Write all to controller"));
+    m_testWriteButton->setText(QStringLiteral("Write to controller (Test)"));
+    m_exportButton->setText(QStringLiteral("Download to file"));
+    m_closeButton->setText(QStringLiteral("Close"));
+    m_serial->writeButton()->setText(QStringLiteral("write SN+Rev to controller"));
+
+    m_so->showCommand(soCommand(m, exchange().addressText()));
+    m_ec->showCommand(ecCommand(m, exchange().addressText()));
+    m_serial->showRevision(m.revision, true);
+
+    m_uvGroup->setVisible(hasUvSetPoint(m.boardIndex));
+    if (hasUvSetPoint(m.boardIndex))
+        m_uvValue->setText(QString::number(m_uvTrackBar->value()));
+
+    m_overviewStale = false;
+}
+
+void Sensor2Editor::fillBoardType() {
+    const BoardTypeInfo& info = m.boardInfo();
+    const bool ec = info.ecPanel;
+    m_ec->setVisible(ec);
+    resize(ec ? WidthWithEC : WidthWithoutEC, height());
+    m_tabs->setTabVisible(m_tabs->indexOf(m_heatersTab), info.heatersTab);
+    m_tabs->setTabVisible(m_tabs->indexOf(m_pidTab), info.pidTab);
+    m_boardIndexSelector->setMaximum(info.maxBoardIndex);
+    if (info.maxHeater >= 0)
+        m_heaterSelector->setMaximum(info.maxHeater);
+    std::array<QString, 8> so, ecCaptions;
+    for (int k = 1; k <= 8; ++k) {
+        so[size_t(k - 1)] = soOutputCaption(m.boardType, k);
+        ecCaptions[size_t(k - 1)] = ecOutputCaption(k);
+    }
+    m_so->setCaptions(so);
+    if (ec)
+        m_ec->setCaptions(ecCaptions);
+}
+
+void Sensor2Editor::fillHeaterLoop() {
+    const HeaterLoop& hs = m.currentLoop();
+    m_setPoint.fill(m_keepTextOf);
+    m_pidSetPoint.fill(m_keepTextOf);
+    m_absoluteBorders.fill(m_keepTextOf);
+    m_deltaBorders.fill(m_keepTextOf);
+    m_integers.fill(m_keepTextOf);
+    m_gains.fill(m_keepTextOf);
+
+    // A PID loop has no steps and no bands.
+    const bool pid = hs.UsePID;
+    for (QLineEdit* e : {m_stepFastEdit, m_stepMidEdit, m_stepSlowEdit, m_stepEdit, m_deltaFastEdit,
+                         m_deltaSlowEdit})
+        e->setEnabled(!pid);
+    for (QLineEdit* e : {m_kpEdit, m_kiEdit, m_kdEdit})
+        e->setEnabled(pid);
+    for (const BorderRow& row : std::as_const(m_borders)) {
+        row.absolute->setEnabled(!m_deltaMode && !pid);
+        row.delta->setEnabled(m_deltaMode && !pid);
+    }
+
+    const QString setText =
+        formatFixed(hs.SetTemp, 1) + QLatin1Char(' ') + displayText(hs.SetTemp, hs.Sensor);
+    for (QLabel* label : {m_setPointText, m_pidSetPointText}) {
+        label->setText(setText);
+        label->setToolTip(setText);
+    }
+    for (const BorderRow& row : std::as_const(m_borders)) {
+        const QString text = displayText(hs.*row.field, hs.Sensor);
+        row.text->setText(text);
+        row.text->setToolTip(text);
+    }
+
+    m_noHysteresisBox->setChecked(hs.AllowHyst);
+    m_usePidBox->setChecked(hs.UsePID);
+    m_deltaModeBox->setChecked(m_deltaMode);
+
+    m_heaterSelector->setValue(m.heater);
+    m_heaterNumber->setText(QString::number(m.heater));
+    m_heaterName->setText(fromBytes(hs.Name));
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_heaterSelector), static_cast<QWidget*>(m_heaterNumber),
+          static_cast<QWidget*>(m_heaterCaption), static_cast<QWidget*>(m_heaterName)})
+        w->show();
+
+    m_sensorTypeList->clear();
+    int sensorIndex = -1;
+    for (int i = 0; i < SensorTypeCount; ++i) {
+        const QByteArray text = SensorTypeTexts[i];
+        m_sensorTypeList->addItem(fromBytes(text));
+        if (sensorIndex < 0 && leadingNumber(text) == hs.Sensor)
+            sensorIndex = i;
+    }
+    m_sensorTypeList->setCurrentIndex(sensorIndex);
+}
+
+void Sensor2Editor::fillAnalogGrid() {
+    const QSignalBlocker blockGrid(m_analogGrid);
+    const QFontMetrics metrics(m_analogGrid->font());
+    int nameWidth = 100; // a longer name widens the column
+    const DataSet& ds = m.currentSet();
+    for (int k = 0; k < DataSet::AnalogCount; ++k) {
+        const AnalogChannel& a = ds.AnalogSet[size_t(k)];
+        cellAt(m_analogGrid, k, 0, false)->setText(QString::number(k + 1));
+        cellAt(m_analogGrid, k, 1, false)->setText(fromBytes(a.Name));
+        nameWidth = qMax(nameWidth, metrics.horizontalAdvance(fromBytes(a.Name)) + CellPadding);
+        cellAt(m_analogGrid, k, 2, true)->setText(QString::number(a.Range));
+        cellAt(m_analogGrid, k, 3, true)->setText(QString::number(a.SF));
+        cellAt(m_analogGrid, k, 4, true)->setText(QString::number(a.Average));
+    }
+    m_analogGrid->setColumnWidth(0, 40);
+    m_analogGrid->setColumnWidth(1, nameWidth);
+    m_analogGrid->setColumnWidth(2, 80);
+    m_analogGrid->setColumnWidth(3, 64);
+    m_analogGrid->setColumnWidth(4, 64);
+}
+
+void Sensor2Editor::fillOverview() {
+    const QFontMetrics metrics(m_overview->font());
+    const QFontMetrics headerMetrics(m_overview->horizontalHeader()->font());
+    const QStringList headers = overviewHeaders();
+    int widths[std::size(OverviewWidths)];
+    for (size_t c = 0; c < std::size(OverviewWidths); ++c)
+        widths[c] =
+            qMax(OverviewWidths[c], headerMetrics.horizontalAdvance(headers[int(c)]) + CellPadding);
+    for (int i = 0; i < DataSetCount; ++i) {
+        for (int h = 0; h < DataSet::HeaterCount; ++h) {
+            const QStringList row = overviewRow(i, h, m.loop(i, h));
+            for (int c = 0; c < row.size(); ++c) {
+                cellAt(m_overview, DataSet::HeaterCount * i + h, c, false)->setText(row[c]);
+                widths[c] = qMax(widths[c], metrics.horizontalAdvance(row[c]) + CellPadding);
+            }
+        }
+    }
+    for (size_t c = 0; c < std::size(OverviewWidths); ++c)
+        m_overview->setColumnWidth(int(c), widths[c]);
+    m_overview->selectRow(DataSet::HeaterCount * m.boardIndex + m.heater);
+}
+
+void Sensor2Editor::takeHeaterLoop() {
+    HeaterLoop& hs = m.currentLoop();
+    // Any unreadable number ends the guarded part with one message; the fields taken before
+    // keep their new values.
+    const bool readable = !m_setPoint.take() &&
+                          !(m_deltaMode ? m_deltaBorders : m_absoluteBorders).take() &&
+                          !m_integers.take();
+    if (readable) {
+        hs.AllowHyst = m_noHysteresisBox->isChecked();
+        hs.UsePID = m_usePidBox->isChecked();
+    } else {
+        showMessage(errorMessage(QStringLiteral("wrong input (861)")));
+    }
+    // An unreadable gain is the general error report; the rest is skipped then.
+    if (QLineEdit* unreadable = m_gains.take()) {
+        showMessage(
+            errorMessage(QStringLiteral("\"%1\" is not a valid number").arg(unreadable->text())));
+        return;
+    }
+    m.holdsDefaults = false;
+    m_overviewStale = true;
+    fill();
+}
+
+void Sensor2Editor::takeGainWhileTyping(QLineEdit* edit) {
+    // Taken at every key while it reads as a number; a number half typed ("", "-", "0,")
+    // waits for the next key or for the edit to be left. The edit keeps what the user typed
+    // instead of being refilled under the cursor.
+    if (!parseNumber(edit->text()))
+        return;
+    m_keepTextOf = edit;
+    takeHeaterLoop();
+    m_keepTextOf = nullptr;
+}
+
+void Sensor2Editor::takePidSetPoint() {
+    if (m_pidSetPoint.take())
+        showMessage(errorMessage(QStringLiteral("Wrong input (790)")));
+    m.holdsDefaults = false;
+    m_overviewStale = true;
+    fill();
+}
+
+void Sensor2Editor::takeSerialAndAnalog() {
+    m.serialNumber = paddedSerialNumber(toBytes(m_serial->serialEdit()->text()));
+    DataSet& ds = m.currentSet();
+    const auto text = [this](int row, int column) {
+        const QTableWidgetItem* item = m_analogGrid->item(row, column);
+        return item ? item->text() : QString();
+    };
+    for (int k = 0; k < DataSet::AnalogCount; ++k) {
+        AnalogChannel& a = ds.AnalogSet[size_t(k)];
+        takeRange(a, text(k, 2));
+        takeSF(a, text(k, 3));
+        takeAverage(a, text(k, 4));
+    }
+    m.holdsDefaults = false;
+    fill();
+}
+
+void Sensor2Editor::takeSoBits() {
+    m.currentSet().SOStr = m_so->bits();
+    m.holdsDefaults = false;
+    fill();
+}
+
+void Sensor2Editor::takeEcBits() {
+    m.currentSet().ECStr = m_ec->bits();
+    m.holdsDefaults = false;
+    fill();
+}
+
+void Sensor2Editor::showBoardIndex(int index) {
+    m.boardIndex = qBound(0, index, MaxDataSet);
+    fill();
+}
+
+void Sensor2Editor::showHeater(int heater) {
+    m.heater = qBound(0, heater, DataSet::HeaterCount - 1);
+    fill();
+}
+
+void Sensor2Editor::loadDefaults() {
+    m.setDefaults();
+    fill();
+}
+
+void Sensor2Editor::loadFile() {
+    const QString path = dialogs().openFileName(FileDialogRequest::forKind(DataSetFile));
+    if (!path.isEmpty())
+        showOutcome(loadDataSets(m, path));
+    fill();
+}
+
+void Sensor2Editor::saveFile() {
+    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(DataSetFile));
+    if (!path.isEmpty())
+        showOutcome(saveDataSets(m, path));
+}
+
+void Sensor2Editor::readBoard() {
+    auto read = std::make_shared<Sensor2Model>(m);
+    runTransfer(
+        {QStringLiteral("Read all from controller"), readCommandCount(m),
+         QStringLiteral("Transfer cancelled. The data sets hold what was read before the "
+                        "cancel.")},
+        [read](Exchange& ex) { return sensor2::readBoard(ex, *read); },
+        [this, read](const Outcome&) {
+            m.dataSets = read->dataSets;
+            fill();
+        });
+}
+
+void Sensor2Editor::writeBoard(WriteScope scope) {
+    runTransfer({scope == WriteScope::Full ? QStringLiteral("Write all to controller")
+                                           : QStringLiteral("Write to controller (Test)"),
+                 writeCommandCount(m, scope), CancelledWrite},
+                [set = m, scope](Exchange& ex) { return sensor2::writeBoard(ex, set, scope); });
+}
+
+void Sensor2Editor::exportScript() {
+    const QString file = scriptFileName(exchange().addressText());
+    runTransfer({QStringLiteral("Download to file"), writeCommandCount(m, WriteScope::Full),
+                 QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
+                     .arg(file)},
+                [set = m](Exchange& ex) { return sensor2::exportScript(ex, set); });
+}
+
+void Sensor2Editor::writeSerialNumber() {
+    runTransfer(
+        {QStringLiteral("write SN+Rev to controller"), FamilyDescriptor::SerialWriteCommands,
+         QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.")},
+        [serial = m.serialNumber, revision = m.revision](Exchange& ex) {
+            return stelvar::writeSerialNumber(ex, serial, revision);
+        });
+}
+
+void Sensor2Editor::sendUvSetPoint() {
+    runTransfer({QStringLiteral("send Setpoint"), 1, QStringLiteral("Transfer cancelled.")},
+                [position = m_uvTrackBar->value()](Exchange& ex) {
+                    return sensor2::sendUvSetPoint(ex, position);
+                });
+}
+
+void Sensor2Editor::deltaModeClicked() {
+    m_deltaMode = m_deltaModeBox->isChecked();
+    fill();
+}
+
+void Sensor2Editor::sensorTypeChosen(int index) {
+    if (index < 0)
+        return;
+    if (const std::optional<int> code = leadingNumber(toBytes(m_sensorTypeList->itemText(index))))
+        m.currentLoop().Sensor = *code;
+    fill();
+}
+
+void Sensor2Editor::revisionChosen(char revision) {
+    m.revision = revision;
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + QLatin1Char(revision));
+}
+
+} // namespace stelvar

@@ -1,0 +1,353 @@
+#include "widgets/editorwindow.h"
+
+#include "link/boardmemory.h"
+#include "link/seriallink.h"
+#include "stelvarapp.h"
+#include "widgets/traceview.h"
+#include "widgets/transferbar.h"
+#include "widgets/userdialogs.h"
+#include "widgets/widgetdialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QSet>
+
+namespace stelvar {
+namespace {
+
+constexpr char InputTakerName[] = "stelvarInputTaker";
+
+class InputTaker final : public QObject {
+public:
+    InputTaker(QWidget* edit, TakeInputOn when, std::function<void()> take)
+        : QObject(edit), m_when(when), m_take(std::move(take)) {
+        setObjectName(QLatin1String(InputTakerName));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_pressed.clear();
+            break;
+        case QEvent::FocusOut: {
+            if (m_when == TakeInputOn::OtherKey)
+                break;
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A drop-down or context menu, or one of our own message boxes, takes the focus
+            // only for a moment; the user has not left the edit.
+            if (reason == Qt::PopupFocusReason)
+                break;
+            if (reason == Qt::ActiveWindowFocusReason && modalDialogDepth() > 0)
+                break;
+            // The focus widget is already the new one when the old one hears of it.
+            const auto* edit = static_cast<QWidget*>(watched);
+            if (edit->isAncestorOf(QApplication::focusWidget()))
+                break;
+            m_take();
+            break;
+        }
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                m_pressed.insert(key->key());
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // A release without its press belongs to a key pressed elsewhere: the Enter that
+            // closed a message box is released in the edit that has the focus afterwards,
+            // and taking it there could bring up the same message again, without end.
+            if (key->isAutoRepeat() || !m_pressed.remove(key->key()))
+                break;
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (m_when == TakeInputOn::OtherKey
+                    ? !enter
+                    : enter || (m_when == TakeInputOn::LeaveEnterOrTab && tab))
+                m_take();
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TakeInputOn m_when;
+    std::function<void()> m_take;
+    QSet<int> m_pressed; // keys pressed here since the widget got the focus
+};
+
+} // namespace
+
+EditorWindow::EditorWindow(StelvarApp& app, const FamilyDescriptor& family, QWidget* parent)
+    : QWidget(parent), m_app(app), m_family(family),
+      m_exchange(std::make_shared<Exchange>(app.linkThread().link(), *family.profile)) {
+    m_board.family = family.family;
+    connect(&app.linkThread(), &LinkThread::busyChanged, this, &EditorWindow::setBusy);
+}
+
+EditorWindow::~EditorWindow() {
+    detachFromWidgets();
+    if (m_app.portOwner() == this)
+        m_app.setPortOwner(nullptr);
+    // Jobs still queued or running stop before their next command and show nothing; they
+    // keep the exchange alive until they have ended.
+    for (LinkJob* job : m_app.linkThread().findChildren<LinkJob*>())
+        if (job->property("editor").value<QObject*>() == this)
+            job->abandon();
+}
+
+void EditorWindow::handOver(const BoardRef& board) {
+    m_board = board;
+    m_freshPending = true;
+    // Shown again while it is the active window already, it hears of no activation. While
+    // the link is busy the new board waits for it (and no button comes back before).
+    if (isActiveWindow()) {
+        if (m_app.linkThread().busy())
+            m_activationWaiting = true;
+        else
+            QMetaObject::invokeMethod(this, &EditorWindow::windowActivated, Qt::QueuedConnection);
+    }
+}
+
+void EditorWindow::takeAddressFromSettings() {
+    m_exchange->setAddressFromLine(m_app.settings.boardLine);
+}
+
+bool EditorWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        windowActivated();
+    else if (event->type() == QEvent::WindowDeactivate)
+        windowDeactivated();
+    return handled;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window ends its transfer: it stops before its next command and shows
+    // nothing more; the port closes once it has ended.
+    if (m_transfer)
+        m_transfer->abandon();
+    QWidget::closeEvent(event);
+}
+
+void EditorWindow::windowActivated() {
+    // The user is here (again): a port due to close at the end of a job stays open.
+    m_closeAfterJobs = false;
+    // Still holding the port: the user never left, this is the return from one of our own
+    // dialogs. Nothing to do, unless the board chooser has handed a board over meanwhile.
+    if (m_app.portOwner() == this && !m_freshPending)
+        return;
+    // The link is busy (a transfer of any editor, or this editor's activation when a board
+    // was handed over meanwhile): the sequence runs once it is idle.
+    if (m_app.linkThread().busy()) {
+        m_activationWaiting = true;
+        return;
+    }
+    runActivation();
+}
+
+void EditorWindow::windowDeactivated() {
+    // Our message boxes and file dialogs count themselves while they run: the window going
+    // behind one of them is not left.
+    if (modalDialogDepth() > 0)
+        return;
+    m_activationWaiting = false;
+    // The edit with the focus hears of the leaving after the window does, and takes its text
+    // then: the port's closing waits until that has happened.
+    QMetaObject::invokeMethod(this, &EditorWindow::left, Qt::QueuedConnection);
+}
+
+void EditorWindow::left() {
+    // Back already: the port stays.
+    if (isActiveWindow() || modalDialogDepth() > 0)
+        return;
+    // The port goes only when the jobs under way have ended.
+    if (m_jobs > 0) {
+        m_closeAfterJobs = true;
+        return;
+    }
+    queueClosePort();
+}
+
+void EditorWindow::queueClosePort() {
+    // Another editor's activation may have taken the port over already.
+    if (m_app.portOwner() != this)
+        return;
+    m_app.setPortOwner(nullptr);
+    startJob(
+        [](Exchange& ex) {
+            ex.portOpen = ex.link().close();
+            return Outcome::success();
+        },
+        0);
+}
+
+void EditorWindow::runActivation() {
+    m_activationWaiting = false;
+    const bool fresh = std::exchange(m_freshPending, false);
+    m_app.setPortOwner(this);
+    beginActivation(fresh);
+
+    // On the link: open the port, read the serial number and revision.
+    struct Read {
+        SerialNumberRead serial;
+        char revision = '\0';
+    };
+    auto read = std::make_shared<Read>();
+    read->revision = revisionBeforeRead();
+    const QByteArray port = m_app.settings.portName;
+    LinkJob* job = startJob(
+        [port, read](Exchange& ex) {
+            ex.portOpen = ex.link().open(port);
+            read->serial = readSerialNumber(ex, read->revision);
+            return read->serial.outcome;
+        },
+        0);
+    connect(job, &LinkJob::finished, this, [this, job, read](const Outcome& outcome) {
+        if (job->isAbandoned())
+            return;
+        showOutcome(outcome);
+        serialNumberRead(read->serial.serial, read->revision);
+        emit activationEnded();
+    });
+}
+
+LinkJob* EditorWindow::startJob(Work work, int commands) {
+    std::shared_ptr<Exchange> ex = m_exchange;
+    LinkJob* job = m_app.linkThread().start(
+        [ex, work = std::move(work)](SerialLink&) {
+            ex->beginJob();
+            return work(*ex);
+        },
+        commands);
+    job->setProperty("editor", QVariant::fromValue<QObject*>(this));
+    ++m_jobs;
+    connect(job, &LinkJob::progressed, this, [this, job] {
+        if (m_trace)
+            m_trace->appendLines(job->takeTraceLines());
+    });
+    connect(job, &LinkJob::finished, this, &EditorWindow::jobFinished);
+    return job;
+}
+
+void EditorWindow::jobFinished() {
+    --m_jobs;
+    if (m_jobs == 0 && std::exchange(m_closeAfterJobs, false))
+        queueClosePort();
+}
+
+void EditorWindow::runTransfer(const Transfer& transfer, Work work, Done done) {
+    // One transfer at a time in the whole program; its buttons are disabled meanwhile.
+    if (m_app.linkThread().busy())
+        return;
+    LinkJob* job = startJob(std::move(work), transfer.commands);
+    m_transfer = job;
+    if (m_transferBar)
+        m_transferBar->showProgress(transfer.title, job);
+    connect(job, &LinkJob::finished, this,
+            [this, job, transfer, done = std::move(done)](const Outcome& outcome) {
+                m_transfer = nullptr;
+                if (m_transferBar)
+                    m_transferBar->hideProgress();
+                if (job->isAbandoned())
+                    return;
+                if (outcome.wasCancelled())
+                    showMessage(infoMessage(transfer.cancelledText));
+                else
+                    showOutcome(outcome);
+                if (done)
+                    done(outcome);
+                emit transferEnded(outcome);
+            });
+}
+
+void EditorWindow::runCommand(Work work, Done done) {
+    if (m_app.linkThread().busy())
+        return;
+    LinkJob* job = startJob(std::move(work), 1);
+    connect(job, &LinkJob::finished, this, [job, done = std::move(done)](const Outcome& outcome) {
+        if (job->isAbandoned())
+            return;
+        showOutcome(outcome);
+        if (done)
+            done(outcome);
+    });
+}
+
+void EditorWindow::setBusy(bool) {
+    // The link's state now, not the signal's: an editor earlier in line may have started its
+    // waiting activation already, and its buttons and ours must not come back meanwhile.
+    const bool busy = m_app.linkThread().busy();
+    // An activation that waited for the link runs now, before any button that starts an
+    // exchange can be pressed.
+    if (!busy && m_activationWaiting && isActiveWindow()) {
+        runActivation();
+        return;
+    }
+    // Disabling the widget with the focus moves the focus, which is no input of the user;
+    // the widget gets it back afterwards.
+    const Filling noInput(*this);
+    if (busy) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus) && !m_focusBeforeJob)
+            m_focusBeforeJob = focus;
+    }
+    for (const QPointer<QAbstractButton>& b : std::as_const(m_transferButtons))
+        if (b)
+            b->setEnabled(!busy);
+    for (const QPointer<QWidget>& area : std::as_const(m_inputAreas))
+        if (area)
+            area->setEnabled(!busy);
+    if (busy)
+        return;
+    if (m_focusBeforeJob && isActiveWindow())
+        m_focusBeforeJob->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeJob = nullptr;
+}
+
+void EditorWindow::addTransferButton(QAbstractButton* button) {
+    m_transferButtons.append(button);
+    button->setEnabled(!m_app.linkThread().busy());
+}
+
+void EditorWindow::addInputArea(QWidget* area) {
+    m_inputAreas.append(area);
+    area->setEnabled(!m_app.linkThread().busy());
+}
+
+void EditorWindow::setTraceView(TraceView* view) {
+    m_trace = view;
+}
+
+void EditorWindow::setTransferBar(TransferBar* bar) {
+    m_transferBar = bar;
+}
+
+void EditorWindow::takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take) {
+    edit->installEventFilter(new InputTaker(edit, when, [this, take = std::move(take)] {
+        if (!m_filling)
+            take();
+    }));
+}
+
+void EditorWindow::detachFromWidgets() {
+    // The widgets about to go lose the focus and emit signals, which must no longer reach
+    // the half-destroyed editor.
+    const QList<QObject*> objects = findChildren<QObject*>();
+    for (QObject* o : objects) {
+        if (o->objectName() == QLatin1String(InputTakerName))
+            delete o; // an edit's taker has no children of its own
+        else
+            o->disconnect(this);
+    }
+}
+
+} // namespace stelvar

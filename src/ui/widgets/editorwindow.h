@@ -1,0 +1,163 @@
+#pragma once
+// What every editor window shares: the port held while the window is the active one, the
+// activation sequence run only on a real activation, jobs on the link thread (transfers with
+// progress and Cancel in the window's transfer bar, short commands without), the trace, and
+// the taking of input when an edit is left.
+//
+// An editor derives from EditorWindow and
+//  - implements beginActivation(fresh) (defaults when fresh, the address, the fill) and
+//    serialNumberRead(serial, revision) (take them, refill); the base opens the port and
+//    reads the serial number in between, on the link thread, and shows its messages;
+//  - runs everything that talks to the board through runTransfer or runCommand;
+//  - registers its transfer buttons (addTransferButton) and the areas holding its inputs
+//    (addInputArea): while any job runs, in any editor, they are disabled;
+//  - binds its trace view (setTraceView) and its edits (takeInputWhen, FieldGroup);
+//  - runs its fill routine inside a Filling scope, so that the focus moves it causes take no
+//    input.
+
+#include "catalog.h"
+#include "family.h"
+#include "link/exchange.h"
+#include "link/linkthread.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QAbstractButton;
+
+namespace stelvar {
+
+class StelvarApp;
+class TraceView;
+class TransferBar;
+
+// How an edit hands its text to the model.
+enum class TakeInputOn {
+    LeaveOrEnter,    // leaving the edit, or releasing Enter in it
+    LeaveEnterOrTab, // leaving, or releasing Enter or Tab (string grids)
+    OtherKey,        // releasing any key but Enter (with LeaveOrEnter for the rest)
+};
+
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    EditorWindow(StelvarApp& app, const FamilyDescriptor& family, QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    StelvarApp& app() const { return m_app; }
+    const FamilyDescriptor& family() const { return m_family; }
+    Exchange& exchange() { return *m_exchange; }
+    const Exchange& exchange() const { return *m_exchange; }
+
+    // The board chooser opens this editor for a board: the next activation starts afresh
+    // (the defaults of the board handed over) instead of keeping what the user had.
+    void handOver(const BoardRef& board);
+    const BoardRef& handedOver() const { return m_board; }
+    bool freshActivationPending() const { return m_freshPending; }
+
+    // A job of this editor runs or waits on the link.
+    bool jobsPending() const { return m_jobs > 0; }
+    // The transfer of this editor that runs now (its progress shows), else nullptr.
+    LinkJob* runningTransfer() const { return m_transfer; }
+
+signals:
+    // A transfer of this editor has ended and its messages have been shown.
+    void transferEnded(const stelvar::Outcome& outcome);
+    // The activation sequence has ended (serial number read and shown).
+    void activationEnded();
+
+protected:
+    // The family's part of the activation sequence, before the port is opened and the serial
+    // number read. fresh: the first activation, or the first after the chooser's hand-over.
+    virtual void beginActivation(bool fresh) = 0;
+    // The serial number the activation read ("-----" when the read failed) and the revision
+    // (as the board told it, else as revisionBeforeRead() gave it).
+    virtual void serialNumberRead(const QByteArray& serial, char revision) = 0;
+    virtual char revisionBeforeRead() const { return '\0'; }
+
+    // A transfer: the transfer bar shows its progress (commands done of `commands`) with a
+    // Cancel button, which stops it before its next command (the closing one included) and
+    // then shows cancelledText. work runs on the link thread with this editor's exchange;
+    // it must not touch the window or the window's model (give it copies). done runs back
+    // here once the outcome's message has been shown.
+    struct Transfer {
+        QString title;
+        int commands = 0;
+        QString cancelledText;
+    };
+    using Work = std::function<Outcome(Exchange& ex)>;
+    using Done = std::function<void(const Outcome& outcome)>;
+    void runTransfer(const Transfer& transfer, Work work, Done done = {});
+    // A short exchange (an output mask, a test command): no progress, no Cancel.
+    void runCommand(Work work, Done done = {});
+
+    // The button is disabled while any job runs, in any editor.
+    void addTransferButton(QAbstractButton* button);
+    // The widget and its children are disabled while any job runs; tabs stay switchable.
+    void addInputArea(QWidget* area);
+    void setTraceView(TraceView* view);
+    void setTransferBar(TransferBar* bar);
+
+    // Calls take when the user leaves the widget or releases the key. Leaving into a popup,
+    // into a child of the widget (a grid's cell editor) or into one of our own modal dialogs
+    // is not leaving: the text stays until the user is back. A key counts only when the
+    // widget also saw it pressed since it got the focus (the Enter that closed a message box
+    // is released in whatever edit has the focus then). Nothing is taken while filling.
+    void takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take);
+
+    // The fill routine runs while one of these lives: hiding a tab or disabling the edit with
+    // the focus moves the focus, which is no input of the user.
+    class Filling {
+    public:
+        explicit Filling(EditorWindow& editor)
+            : m_editor(editor), m_was(std::exchange(editor.m_filling, true)) {}
+        ~Filling() { m_editor.m_filling = m_was; }
+        Filling(const Filling&) = delete;
+        Filling& operator=(const Filling&) = delete;
+
+    private:
+        EditorWindow& m_editor;
+        bool m_was;
+    };
+    bool filling() const { return m_filling; }
+
+    // The bus address from the chosen catalog line of the settings.
+    void takeAddressFromSettings();
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void windowActivated();
+    void windowDeactivated();
+    void left();
+    void runActivation();
+    LinkJob* startJob(Work work, int commands);
+    void jobFinished();
+    void queueClosePort();
+    void setBusy(bool busy);
+    void detachFromWidgets();
+
+    StelvarApp& m_app;
+    const FamilyDescriptor& m_family;
+    std::shared_ptr<Exchange> m_exchange; // jobs on the link keep it while they run
+    BoardRef m_board;
+    bool m_freshPending = true;       // the first activation starts from the defaults
+    bool m_activationWaiting = false; // activated while a job ran: runs once the link is idle
+    bool m_inActivation = false;
+    bool m_closeAfterJobs = false; // left while a job of this editor ran
+    bool m_filling = false;
+    int m_jobs = 0;
+    QPointer<LinkJob> m_transfer;
+    TraceView* m_trace = nullptr;
+    TransferBar* m_transferBar = nullptr;
+    QList<QPointer<QAbstractButton>> m_transferButtons;
+    QList<QPointer<QWidget>> m_inputAreas;
+    QPointer<QWidget> m_focusBeforeJob;
+};
+
+} // namespace stelvar

@@ -1,0 +1,64 @@
+#include "widgets/outputpanel.h"
+
+#include "bytes.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace stelvar {
+
+OutputPanel::OutputPanel(const QString& objectName, const QString& boxPrefix, QWidget* parent)
+    : QGroupBox(parent) {
+    setObjectName(objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(1);
+    for (int k = 8; k >= 1; --k) {
+        auto* box = new QCheckBox(QStringLiteral("Output %1").arg(k), this);
+        box->setObjectName(boxPrefix + QString::number(k));
+        m_boxes[size_t(k - 1)] = box;
+        column->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, &OutputPanel::bitsClicked);
+    }
+    m_command = new QLabel(this);
+    m_command->setObjectName(objectName + QStringLiteral("Command"));
+    m_command->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addSpacing(4);
+    column->addWidget(m_command);
+    m_send = new QPushButton(this);
+    m_send->setObjectName(objectName + QStringLiteral("Send"));
+    m_send->setAutoDefault(false);
+    column->addWidget(m_send);
+}
+
+void OutputPanel::setCaptions(const std::array<QString, 8>& captions) {
+    for (int k = 1; k <= 8; ++k) {
+        QCheckBox* b = box(k);
+        b->setText(captions[size_t(k - 1)]);
+        // A blank caption still tells a screen reader which output the box is.
+        b->setAccessibleName(b->text().trimmed().isEmpty() ? QStringLiteral("Output %1").arg(k)
+                                                           : QString());
+    }
+}
+
+void OutputPanel::setBits(const std::array<bool, 8>& bits) {
+    for (int k = 1; k <= 8; ++k)
+        box(k)->setChecked(bits[size_t(k - 1)]);
+}
+
+std::array<bool, 8> OutputPanel::bits() const {
+    std::array<bool, 8> out{};
+    for (int k = 1; k <= 8; ++k)
+        out[size_t(k - 1)] = box(k)->isChecked();
+    return out;
+}
+
+void OutputPanel::showCommand(const QByteArray& command) {
+    m_command->setText(fromBytes(command).trimmed());
+}
+
+} // namespace stelvar

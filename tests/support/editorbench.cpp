@@ -1,0 +1,90 @@
+#include "editorbench.h"
+
+#include "settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace stelvar::test {
+
+EditorBench::EditorBench() : m_workingDir(QDir::currentPath()) {
+    setSettingsDirectory(m_dir.path());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    simulatorBus().populateDefault();
+    simulatorBus().setWireBaud(0);
+    simulatorBus().onCommand = nullptr;
+    m_app = std::make_unique<StelvarApp>();
+    m_app->settings.portName = SimulatorPortName;
+}
+
+EditorBench::~EditorBench() {
+    m_app.reset();
+    simulatorBus().onCommand = nullptr;
+    simulatorBus().setWireBaud(0);
+    m_dialogs.reset();
+    setSettingsDirectory({});
+    QLocale::setDefault(QLocale::c());
+    QDir::setCurrent(m_workingDir);
+}
+
+EditorWindow* EditorBench::open(int address) {
+    m_app->settings.boardLine = catalogLines().at(address);
+    writeSettingsFile(m_app->settings);
+    const BoardRef board = boardForAddress(address);
+    m_app->openEditor(board);
+    EditorWindow* w = m_app->editor(board.family);
+    if (!w || !QTest::qWaitForWindowActive(w) || !settle())
+        return nullptr;
+    return m_app->portOwner() == w ? w : nullptr;
+}
+
+bool EditorBench::activate(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    // Not qWaitForWindowActive: a dialog counts as active there while its parent is.
+    return QTest::qWaitFor([w] { return w->isActiveWindow(); });
+}
+
+bool EditorBench::settle() {
+    const auto idle = [this] { return !m_app->linkThread().busy(); };
+    if (!QTest::qWaitFor(idle, 20000))
+        return false;
+    QTest::qWait(20);
+    return QTest::qWaitFor(idle, 20000);
+}
+
+bool EditorBench::click(QWidget* editor, const char* button) {
+    QTest::mouseClick(child<QPushButton>(editor, button), Qt::LeftButton);
+    return settle();
+}
+
+bool EditorBench::type(QWidget* editor, const char* name, const QString& text, const QString& how) {
+    auto* e = child<QLineEdit>(editor, name);
+    // The user first opens the tab that holds the edit.
+    if (auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs")))
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(e))
+                tabs->setCurrentIndex(i);
+    if (!e->isEnabled() || !e->isVisible()) {
+        qWarning("%s does not take input", name);
+        return false;
+    }
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    if (how == QLatin1String("enter"))
+        QTest::keyClick(e, Qt::Key_Return);
+    else if (how == QLatin1String("leave"))
+        child<QPushButton>(editor, "closeButton")->setFocus();
+    return true;
+}
+
+QList<QByteArray> EditorBench::commandsTo(int address) {
+    return simulatorBus().commandsTo(address);
+}
+
+} // namespace stelvar::test
