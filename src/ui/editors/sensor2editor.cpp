@@ -8,8 +8,10 @@
 #include "sensor2/descriptor.h"
 #include "sensor2/rules.h"
 #include "sensor2/transfer.h"
+#include "widgets/borderband.h"
 #include "widgets/layout.h"
 #include "widgets/outputpanel.h"
+#include "widgets/overviewgrid.h"
 #include "widgets/selector.h"
 #include "widgets/serialpanel.h"
 #include "widgets/traceview.h"
@@ -30,9 +32,6 @@ namespace stelvar {
 using namespace sensor2;
 
 namespace {
-
-// The overview's column widths; a longer text widens its column.
-constexpr int OverviewWidths[] = {25, 100, 40, 30, 30, 30, 30, 30, 30, 30, 30, 30, 23};
 
 const QString CancelledWrite =
     QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
@@ -167,15 +166,10 @@ void Sensor2Editor::fillHeaterLoop() {
 
     const QString setText =
         formatFixed(hs.SetTemp, 1) + QLatin1Char(' ') + displayText(hs.SetTemp, hs.Sensor);
-    for (QLabel* label : {m_setPointText, m_pidSetPointText}) {
-        label->setText(setText);
-        label->setToolTip(setText);
-    }
-    for (const BorderRow& row : std::as_const(m_borders)) {
-        const QString text = displayText(hs.*row.field, hs.Sensor);
-        row.text->setText(text);
-        row.text->setToolTip(text);
-    }
+    BorderBand::showText(m_setPointText, setText);
+    BorderBand::showText(m_pidSetPointText, setText);
+    for (const BorderRow& row : std::as_const(m_borders))
+        BorderBand::showText(row.text, displayText(hs.*row.field, hs.Sensor));
 
     m_noHysteresisBox->setChecked(hs.AllowHyst);
     m_usePidBox->setChecked(hs.UsePID);
@@ -222,24 +216,11 @@ void Sensor2Editor::fillAnalogGrid() {
 }
 
 void Sensor2Editor::fillOverview() {
-    const QFontMetrics metrics(m_overview->font());
-    const QFontMetrics headerMetrics(m_overview->horizontalHeader()->font());
-    const QStringList headers = overviewHeaders();
-    int widths[std::size(OverviewWidths)];
-    for (size_t c = 0; c < std::size(OverviewWidths); ++c)
-        widths[c] =
-            qMax(OverviewWidths[c], headerMetrics.horizontalAdvance(headers[int(c)]) + CellPadding);
-    for (int i = 0; i < DataSetCount; ++i) {
-        for (int h = 0; h < DataSet::HeaterCount; ++h) {
-            const QStringList row = overviewRow(i, h, m.loop(i, h));
-            for (int c = 0; c < row.size(); ++c) {
-                cellAt(m_overview, DataSet::HeaterCount * i + h, c, false)->setText(row[c]);
-                widths[c] = qMax(widths[c], metrics.horizontalAdvance(row[c]) + CellPadding);
-            }
-        }
-    }
-    for (size_t c = 0; c < std::size(OverviewWidths); ++c)
-        m_overview->setColumnWidth(int(c), widths[c]);
+    QList<QStringList> rows;
+    for (int i = 0; i < DataSetCount; ++i)
+        for (int h = 0; h < DataSet::HeaterCount; ++h)
+            rows << overviewRow(i, h, m.loop(i, h));
+    m_overview->showRows(rows);
     m_overview->selectRow(DataSet::HeaterCount * m.boardIndex + m.heater);
 }
 

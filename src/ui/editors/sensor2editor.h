@@ -23,6 +23,7 @@ class QTableWidget;
 namespace stelvar {
 
 class OutputPanel;
+class OverviewGrid;
 class SerialPanel;
 class Selector;
 
@@ -159,7 +160,7 @@ private:
     QCheckBox* m_usePidBox = nullptr;
     QCheckBox* m_deltaModeBox = nullptr;
     QComboBox* m_sensorTypeList = nullptr;
-    QTableWidget* m_overview = nullptr;
+    OverviewGrid* m_overview = nullptr;
 
     // "PID"
     QLineEdit* m_pidSetPointEdit = nullptr;

@@ -3,8 +3,10 @@
 
 #include "sensor2/rules.h"
 #include "sensor2/transfer.h"
+#include "widgets/borderband.h"
 #include "widgets/layout.h"
 #include "widgets/outputpanel.h"
+#include "widgets/overviewgrid.h"
 #include "widgets/selector.h"
 #include "widgets/serialpanel.h"
 #include "widgets/traceview.h"
@@ -27,12 +29,6 @@
 namespace stelvar {
 
 using namespace sensor2;
-
-namespace {
-// The overview grid: 13 columns (column 0 holds "data set/loop"), one row per loop.
-constexpr int OverviewColumns = 13;
-constexpr int OverviewRows = DataSetCount * DataSet::HeaterCount;
-} // namespace
 
 void Sensor2Editor::buildWindow() {
     auto* root = new QVBoxLayout(this);
@@ -228,21 +224,17 @@ QWidget* Sensor2Editor::buildHeatersTab() {
     auto* inputLayout = new QVBoxLayout(inputs);
     inputLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* band = new QGridLayout;
-    band->setHorizontalSpacing(6);
-    band->setVerticalSpacing(1);
-    m_deltaModeBox = new QCheckBox(QStringLiteral("Edit Values as delta to Setpoint"), inputs);
+    auto* band = new BorderBand(inputs);
+    m_deltaModeBox = new QCheckBox(QStringLiteral("Edit Values as delta to Setpoint"));
     m_deltaModeBox->setObjectName(QStringLiteral("deltaModeBox"));
     connect(m_deltaModeBox, &QCheckBox::clicked, this, &Sensor2Editor::deltaModeClicked);
-    band->addWidget(m_deltaModeBox, 0, 1, 1, 3);
-
-    struct BandRow {
-        const char* caption;
-        const char* name; // the absolute edit; + "Delta" the delta edit, + "Text" the label
-        float HeaterLoop::*field;
-    };
+    band->addAbove(m_deltaModeBox);
     // Top to bottom; the set-point row sits between the upper and the lower borders.
-    const BandRow rows[] = {
+    const struct {
+        const char* caption;
+        const char* name;
+        float HeaterLoop::*field;
+    } rows[] = {
         {"FastControlBorderHi", "fastHi", &HeaterLoop::FastControlBorderHi},
         {"MidControlBorderHi", "midHi", &HeaterLoop::MidControlBorderHi},
         {"SlowControlBorderHi", "slowHi", &HeaterLoop::SlowControlBorderHi},
@@ -251,67 +243,40 @@ QWidget* Sensor2Editor::buildHeatersTab() {
         {"MidControlBorderLo", "midLo", &HeaterLoop::MidControlBorderLo},
         {"FastControlBorderLo", "fastLo", &HeaterLoop::FastControlBorderLo},
     };
-    int gridRow = 1;
-    for (const BandRow& row : rows) {
-        const QByteArray name = row.name;
-        QLineEdit* absolute = newEdit(inputs, name + "Edit");
-        const bool setPoint = row.field == &HeaterLoop::SetTemp;
-        QLineEdit* delta = setPoint ? nullptr : newEdit(inputs, name + "DeltaEdit");
-        auto* text = new QLabel(inputs);
-        text->setObjectName(QLatin1String(name + "Text"));
-        // The conversion text is long; it is cut at the window's edge and shown whole in the
-        // tool tip.
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        text->setFont(smallFont(text->font()));
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        band->addWidget(newLabel(QLatin1String(row.caption), absolute, inputs), gridRow, 0);
-        band->addWidget(absolute, gridRow, 1);
-        if (delta) {
-            delta->setAccessibleName(QLatin1String(row.caption) +
-                                     QStringLiteral(" delta to Setpoint"));
-            band->addWidget(delta, gridRow, 2);
-            m_borders.append({absolute, delta, text, row.field});
+    for (const auto& r : rows) {
+        const bool setPoint = r.field == &HeaterLoop::SetTemp;
+        const BorderBand::Row row =
+            band->addRow(QLatin1String(r.caption), QLatin1String(r.name), !setPoint);
+        if (setPoint) {
+            m_setPointEdit = row.absolute;
+            m_setPointText = row.text;
         } else {
-            m_setPointEdit = absolute;
-            m_setPointText = text;
+            m_borders.append({row.absolute, row.delta, row.text, r.field});
         }
-        band->addWidget(text, gridRow, 3);
-        ++gridRow;
     }
-    band->setColumnStretch(3, 1);
-    inputLayout->addLayout(band);
+    inputLayout->addWidget(band);
 
     // Below the band: the steps, the deltas, and the loop's sensor and options.
     auto* lower = new QHBoxLayout;
     lower->setSpacing(12);
-    const struct {
-        const char* caption;
-        const char* name;
-        QLineEdit** edit;
-    } integerFields[] = {
-        {"Step", "stepEdit", &m_stepEdit},
-        {"Step Slow", "stepSlowEdit", &m_stepSlowEdit},
-        {"Step Mid", "stepMidEdit", &m_stepMidEdit},
-        {"Step Fast", "stepFastEdit", &m_stepFastEdit},
-        {"Delta Slow", "deltaSlowEdit", &m_deltaSlowEdit},
-        {"Delta Mid", "deltaMidEdit", &m_deltaMidEdit},
-        {"Delta Fast", "deltaFastEdit", &m_deltaFastEdit},
-        {"Delta Intervall", "deltaIntervalEdit", &m_deltaIntervalEdit},
-    };
-    QGridLayout* columns[2] = {new QGridLayout, new QGridLayout};
-    for (int i = 0; i < 8; ++i) {
-        QGridLayout* grid = columns[i / 4];
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(1);
-        *integerFields[i].edit = newEdit(inputs, integerFields[i].name, 40);
-        grid->addWidget(
-            newLabel(QLatin1String(integerFields[i].caption), *integerFields[i].edit, inputs),
-            i % 4, 0);
-        grid->addWidget(*integerFields[i].edit, i % 4, 1);
-    }
-    columns[1]->addWidget(new QLabel(QStringLiteral("sec"), inputs), 3, 2);
-    lower->addLayout(columns[0]);
-    lower->addLayout(columns[1]);
+    auto* integers = new QWidget(inputs);
+    auto* grid = new QGridLayout(integers);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(1);
+    m_stepEdit = addLabelledEdit(grid, 0, 0, QStringLiteral("Step"), "stepEdit", 40);
+    m_stepSlowEdit = addLabelledEdit(grid, 1, 0, QStringLiteral("Step Slow"), "stepSlowEdit", 40);
+    m_stepMidEdit = addLabelledEdit(grid, 2, 0, QStringLiteral("Step Mid"), "stepMidEdit", 40);
+    m_stepFastEdit = addLabelledEdit(grid, 3, 0, QStringLiteral("Step Fast"), "stepFastEdit", 40);
+    m_deltaSlowEdit =
+        addLabelledEdit(grid, 0, 3, QStringLiteral("Delta Slow"), "deltaSlowEdit", 40);
+    m_deltaMidEdit = addLabelledEdit(grid, 1, 3, QStringLiteral("Delta Mid"), "deltaMidEdit", 40);
+    m_deltaFastEdit =
+        addLabelledEdit(grid, 2, 3, QStringLiteral("Delta Fast"), "deltaFastEdit", 40);
+    m_deltaIntervalEdit = addLabelledEdit(grid, 3, 3, QStringLiteral("Delta Intervall"),
+                                          "deltaIntervalEdit", 40, QStringLiteral("sec"));
+    grid->setColumnMinimumWidth(2, 12);
+    lower->addWidget(integers);
     lower->addStretch();
 
     auto* options = new QVBoxLayout;
@@ -333,22 +298,11 @@ QWidget* Sensor2Editor::buildHeatersTab() {
     inputLayout->addLayout(lower);
     layout->addWidget(inputs);
 
-    m_overview = new QTableWidget(OverviewRows, OverviewColumns, tab);
+    m_overview =
+        new OverviewGrid(DataSetCount * DataSet::HeaterCount, overviewHeaders(),
+                         {25, 100, 40, 30, 30, 30, 30, 30, 30, 30, 30, 30, 23}, 18, 7, tab);
     m_overview->setObjectName(QStringLiteral("heaterOverview"));
     m_overview->setAccessibleName(QStringLiteral("Heater overview"));
-    m_overview->verticalHeader()->hide();
-    m_overview->verticalHeader()->setDefaultSectionSize(18);
-    m_overview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_overview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_overview->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_overview->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_overview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Seven loops in view.
-    m_overview->setMinimumHeight(m_overview->horizontalHeader()->sizeHint().height() + 7 * 18 +
-                                 2 * m_overview->frameWidth());
-    m_overview->setHorizontalHeaderLabels(overviewHeaders());
-    m_overview->setFont(smallFont(m_overview->font(), 0.8));
-    m_overview->horizontalHeader()->setFont(m_overview->font());
     layout->addWidget(m_overview, 1);
     return tab;
 }
@@ -371,43 +325,37 @@ QWidget* Sensor2Editor::buildPidTab() {
     const QString hints[3] = {QStringLiteral("responsible when far from set"),
                               QStringLiteral("takes over with time"),
                               QStringLiteral("is damping overswing")};
-    const QString gainNames[3] = {QStringLiteral("KP"), QStringLiteral("KI"), QStringLiteral("KD")};
+    // One column of gains: its notes on top, then KP, KI, KD (with the hints beside them in
+    // the column of the old firmware).
     const auto gainColumn = [&](const QString& title, const QStringList& notes,
-                                std::array<std::pair<QLineEdit**, const char*>, 3> edits,
+                                std::array<QLineEdit**, 3> edits, const char* suffix,
                                 bool withHints) {
         auto* group = new QGroupBox(title, tab);
         auto* grid = new QGridLayout(group);
         int row = 0;
         for (const QString& note : notes)
             grid->addWidget(new QLabel(note, group), row++, 0, 1, 3);
+        const char* gains[3] = {"KP", "KI", "KD"};
         for (int i = 0; i < 3; ++i) {
-            QLineEdit* edit = newEdit(group, edits[size_t(i)].second);
-            *edits[size_t(i)].first = edit;
-            edit->setToolTip(hints[i]);
-            grid->addWidget(newLabel(gainNames[i], edit, group), row + i, 0);
-            grid->addWidget(edit, row + i, 1);
-            if (withHints) {
-                auto* hint = new QLabel(hints[i], group);
-                hint->setWordWrap(true);
-                grid->addWidget(hint, row + i, 2);
-            }
+            const QByteArray name = QByteArray(gains[i]).toLower() + suffix + "Edit";
+            *edits[size_t(i)] =
+                addLabelledEdit(grid, row + i, 0, QLatin1String(gains[i]), name.constData(), 62,
+                                withHints ? hints[i] : QString());
+            (*edits[size_t(i)])->setToolTip(hints[i]);
         }
         grid->setColumnStretch(2, 1);
         grid->setRowStretch(row + 3, 1);
         return group;
     };
     auto* columns = new QHBoxLayout;
-    columns->addWidget(
-        gainColumn(QStringLiteral("Control Parameter PID "), {QStringLiteral("Firmware <0.026")},
-                   {{{&m_kpEdit, "kpEdit"}, {&m_kiEdit, "kiEdit"}, {&m_kdEdit, "kdEdit"}}}, true),
-        3);
+    columns->addWidget(gainColumn(QStringLiteral("Control Parameter PID "),
+                                  {QStringLiteral("Firmware <0.026")},
+                                  {&m_kpEdit, &m_kiEdit, &m_kdEdit}, "", true),
+                       3);
     columns->addWidget(gainColumn(QStringLiteral("Control Parameter PID"),
                                   {QStringLiteral("Firmware >= 1.000 (Keil)"),
                                    QStringLiteral("PID is allways used")},
-                                  {{{&m_kpKeilEdit, "kpKeilEdit"},
-                                    {&m_kiKeilEdit, "kiKeilEdit"},
-                                    {&m_kdKeilEdit, "kdKeilEdit"}}},
-                                  false),
+                                  {&m_kpKeilEdit, &m_kiKeilEdit, &m_kdKeilEdit}, "Keil", false),
                        2);
     layout->addLayout(columns);
     layout->addStretch();

@@ -1,5 +1,6 @@
 #include "widgets/layout.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -10,6 +11,17 @@ QLineEdit* newEdit(QWidget* parent, const char* objectName, int width) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(objectName));
     edit->setFixedWidth(width);
+    return edit;
+}
+
+QLineEdit* addLabelledEdit(QGridLayout* grid, int row, int column, const QString& caption,
+                           const char* objectName, int width, const QString& unit) {
+    QWidget* parent = grid->parentWidget();
+    QLineEdit* edit = newEdit(parent, objectName, width);
+    grid->addWidget(newLabel(caption, edit, parent), row, column);
+    grid->addWidget(edit, row, column + 1);
+    if (!unit.isEmpty())
+        grid->addWidget(new QLabel(unit, parent), row, column + 2);
     return edit;
 }
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -14,6 +15,10 @@ namespace stelvar {
 
 // An edit of a fixed width with its object name.
 QLineEdit* newEdit(QWidget* parent, const char* objectName, int width = 62);
+// An edit with its caption in front and an optional unit behind, in a grid's row from the
+// given column on.
+QLineEdit* addLabelledEdit(QGridLayout* grid, int row, int column, const QString& caption,
+                           const char* objectName, int width, const QString& unit = {});
 // A caption for a control; the control takes the focus on its mnemonic.
 QLabel* newLabel(const QString& text, QWidget* buddy, QWidget* parent);
 // The dense grids and the conversion texts use a smaller font than the controls.
