@@ -214,6 +214,23 @@ private slots:
         QCOMPARE(outcome.message, errorMessage("fail writing to controller"));
     }
 
+    // A script that cannot be written ends the export with the file system's text; nothing
+    // goes to the board, the closing command neither.
+    void aScriptThatCannotBeWrittenSendsNothing() {
+        Bench b(20);
+        QVERIFY(QDir().mkpath("Board_020.conf"));
+        const Outcome reset = exportScript(b.ex, b.model.set);
+        QVERIFY(reset.failed() && !reset.message.text.isEmpty());
+
+        b.ex.beginJob();
+        const FamilyDescriptor* d = familyDescriptor(Family::Valve);
+        const Outcome append =
+            d->write(b.ex, boardForAddress(20), b.model.set.toImage(), "no-such-reset-script.conf");
+        QCOMPARE(append.message, errorMessage("no-such-reset-script.conf: file not found"));
+        QVERIFY(b.sent().isEmpty());
+        QVERIFY(!QFile::exists("no-such-reset-script.conf"));
+    }
+
     // A write the board does not take is retried, the write goes on with the next command,
     // and the failure is reported once at the end.
     void anUnacknowledgedWriteIsReportedOnceAtTheEnd() {
