@@ -1,12 +1,14 @@
 #include "families.h"
 
 #include "sensor2/descriptor.h"
+#include "valve/descriptor.h"
 
 namespace stelvar {
 
 const QList<const FamilyDescriptor*>& families() {
     static const QList<const FamilyDescriptor*> rows{
         &sensor2::descriptor(),
+        &valve::descriptor(),
     };
     return rows;
 }

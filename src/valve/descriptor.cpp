@@ -1,0 +1,41 @@
+#include "valve/descriptor.h"
+
+#include "valve/model.h"
+#include "valve/transfer.h"
+
+namespace stelvar::valve {
+
+const FamilyDescriptor& descriptor() {
+    // Every board of the family gets the same parameter set; the address only picks the
+    // loop shown first, so the transfers need nothing of the board but its exchange.
+    static const FamilyDescriptor d{
+        .family = Family::Valve,
+        .name = "ValveHeater",
+        .profile = &profiles::valve,
+        .file = &ValveFile,
+        .defaults = [](const BoardRef&) { return defaultParameterSet().toImage(); },
+        .loadFile =
+            [](const QString& path, QByteArray& image) {
+                ValveModel m;
+                const Outcome o = loadParameterSet(m, path);
+                if (o.ok())
+                    image = m.set.toImage();
+                return o;
+            },
+        .read = {},
+        .write =
+            [](Exchange& ex, const BoardRef&, const QByteArray& image, const QString& scriptFile) {
+                if (image.size() < ParameterSet::Size)
+                    return Outcome::failure(
+                        errorMessage(QStringLiteral("fail writing to controller")));
+                return writeBoard(ex, ParameterSet::fromImage(image), scriptFile);
+            },
+        .testWrite = {},
+        .readCommands = {},
+        .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
+        .testWriteCommands = {},
+    };
+    return d;
+}
+
+} // namespace stelvar::valve

@@ -1,0 +1,61 @@
+#pragma once
+// What the ValveHeater editor sends to its board: the parameters of all 32 loops as memory
+// writes (also into a command script), the "SO" output command, and the serial number with
+// the revision. The loops are never read back. Each transfer is a plain function of the
+// editor's exchange and model that runs on the link thread and returns its outcome with the
+// family's message.
+
+#include "outcome.h"
+#include "valve/model.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace stelvar {
+class Exchange;
+}
+
+namespace stelvar::valve {
+
+// Board memory of the family: loop i keeps 32 bytes at 512 + 32 i.
+constexpr int LoopBlockBase = 512;
+constexpr int LoopBlockSize = 32;
+constexpr int WritesPerLoop = LoopBlockSize / 4;
+
+// The 32 bytes of a loop's block: the set-point and the borders (low fast, mid, slow, then
+// high fast, mid, slow) as raw values of the loop's sensor type, low byte first; steps,
+// AllowHyst, Sensor, deltas, AVG, DeltaInt, Step, UsePID; the gains low byte first. Raw
+// values are limited to 0..65535 and every byte to 0..255, so that every field is a byte
+// the board can take.
+std::array<quint8, LoopBlockSize> loopBlock(const HeaterLoop& loop);
+
+// The memory writes of the full write, loop 0 first, addresses ascending (256 commands).
+QList<QByteArray> parameterWriteCommands(const ParameterSet& set, const QByteArray& addressText);
+
+// Sends the memory writes of all 32 loops (with scriptFile: as lines of that script instead)
+// and then the closing "RL", which always goes to the board. Every command is sent even
+// after a failure; fails with "fail writing to controller" when any was not acknowledged.
+Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptFile = {});
+// Commands of the full write when every command goes through at the first attempt.
+constexpr int writeCommandCount() {
+    return ParameterSet::LoopCount * WritesPerLoop + 1;
+}
+
+// Scripts the full write into "Board_" + address + ".conf" in the working directory (the
+// file emptied first); the closing "RL" still goes to the board.
+Outcome exportScript(Exchange& ex, const ParameterSet& set);
+
+// "SO" + address + blank + output bits 8..1 + carriage return.
+QByteArray soCommand(const ParameterSet& set, const QByteArray& addressText);
+// Sends it; the answer is only traced.
+Outcome sendSo(Exchange& ex, const ParameterSet& set);
+
+// Reads the serial number into the serial-number field and, when the board tells one, the
+// revision. A failed read gives "-----" and fails with "Failed to read serial number".
+Outcome readSerial(Exchange& ex, ValveModel& m);
+// Writes the serial-number field and the revision (never into a script); fails with "fail
+// writing SN to controller".
+Outcome writeSerial(Exchange& ex, const ValveModel& m);
+
+} // namespace stelvar::valve
