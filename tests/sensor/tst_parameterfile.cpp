@@ -1,4 +1,5 @@
 // The parameter set of the SensorInterface family and the .sfg file that holds it.
+#include "sensor/descriptor.h"
 #include "sensor/model.h"
 
 #include <QCoreApplication>
@@ -232,13 +233,31 @@ private slots:
                  targetIsDirectory ? QStringList{} : QStringList{"old.sfg"});
     }
 
-    void theFileKind() {
+    void theFileKindAndTheDescriptor() {
         QCOMPARE(ParameterFile.presetPath(),
                  QCoreApplication::applicationDirPath() + "/SensorInterface.sfg");
         QCOMPARE(QLatin1String(ParameterFile.suffix), QLatin1String("sfg"));
         QCOMPARE(QLatin1String(ParameterFile.filter),
                  QLatin1String("Konfigurationsdateien (*.sfg)|*.sfg"));
         QCOMPARE(ParameterFile.size, qint64(5136));
+
+        const FamilyDescriptor& d = descriptor();
+        QCOMPARE(d.family, Family::Sensor);
+        QCOMPARE(d.profile, &profiles::sensor);
+        QCOMPARE(d.defaults(BoardRef{Family::Sensor, 2}), defaultParameterSet().toImage());
+        QVERIFY(!d.read && !d.testWrite);
+        QCOMPARE(d.writeCommands(BoardRef{Family::Sensor, 2}), 97);
+
+        const QByteArray file = sample(9).toImage() + "tail";
+        writeFile(path("d.sfg"), file);
+        QByteArray image = "untouched";
+        QVERIFY(d.loadFile(path("d.sfg"), image).ok());
+        QCOMPARE(image, file.left(5136));
+        writeFile(path("short.sfg"), file.left(100));
+        image = "untouched";
+        QCOMPARE(d.loadFile(path("short.sfg"), image).message,
+                 errorMessage("Failed to read file " + path("short.sfg")));
+        QCOMPARE(image, QByteArray("untouched"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "link/exchange.h"
 #include "link/seriallink.h"
 #include "recordingobserver.h"
+#include "sensor/descriptor.h"
 #include "sensor/model.h"
 #include "sensor/transfer.h"
 #include "sim/simport.h"
@@ -87,6 +88,16 @@ private slots:
                                                 "\x0A\x0A\x0A\x01\x01\x01\x01\x01"));
         QCOMPARE(memory.mid(120, 8), QByteArray(8, '\0'));
         QCOMPARE(memory.mid(536, 8), QByteArray(8, '\0'));
+    }
+
+    // The front ends write the image they hold through the family's descriptor.
+    void theDescriptorWritesTheImage() {
+        Bench b(2);
+        b.set.AnalogSet[0][0].SF = 77;
+        const BoardRef board{Family::Sensor, 2};
+        QVERIFY(descriptor().write(b.ex, board, b.set.toImage(), {}).ok());
+        QCOMPARE(b.sent(), tableWriteCommands(b.set, "002") << "RL002\r");
+        QCOMPARE(b.sent()[0], QByteArray("CW002 F 00032 4 077 032 032 032\r"));
     }
 
     // What a file brings outside a byte goes out clamped: never a field the board cannot
