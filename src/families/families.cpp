@@ -1,5 +1,6 @@
 #include "families.h"
 
+#include "sensor/descriptor.h"
 #include "sensor2/descriptor.h"
 #include "valve/descriptor.h"
 
@@ -9,6 +10,7 @@ const QList<const FamilyDescriptor*>& families() {
     static const QList<const FamilyDescriptor*> rows{
         &sensor2::descriptor(),
         &valve::descriptor(),
+        &sensor::descriptor(),
     };
     return rows;
 }

@@ -1,0 +1,46 @@
+#include "sensor/descriptor.h"
+
+#include "sensor/model.h"
+#include "sensor/transfer.h"
+
+namespace stelvar::sensor {
+namespace {
+
+// The set of a file image; an image too short to be one (none held yet) gives the all-zero
+// set the editor starts with.
+ParameterSet setOf(const QByteArray& image) {
+    if (image.size() < ParameterSet::Size)
+        return ParameterSet{};
+    return ParameterSet::fromImage(image);
+}
+
+} // namespace
+
+const FamilyDescriptor& descriptor() {
+    static const FamilyDescriptor d{
+        .family = Family::Sensor,
+        .name = "SensorInterface",
+        .profile = &profiles::sensor,
+        .file = &ParameterFile,
+        .defaults = [](const BoardRef&) { return defaultParameterSet().toImage(); },
+        .loadFile =
+            [](const QString& path, QByteArray& image) {
+                SensorModel m;
+                const Outcome o = loadParameterSet(m, path);
+                if (o.ok())
+                    image = m.set.toImage();
+                return o;
+            },
+        // The board's parameters are never read back.
+        .read = {},
+        .write = [](Exchange& ex, const BoardRef&, const QByteArray& image,
+                    const QString& scriptFile) { return writeBoard(ex, setOf(image), scriptFile); },
+        .testWrite = {},
+        .readCommands = {},
+        .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
+        .testWriteCommands = {},
+    };
+    return d;
+}
+
+} // namespace stelvar::sensor

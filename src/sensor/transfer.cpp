@@ -1,0 +1,90 @@
+#include "sensor/transfer.h"
+
+#include "link/encodings.h"
+#include "link/exchange.h"
+#include "link/scriptexport.h"
+#include "numbers.h"
+
+#include <array>
+
+namespace stelvar::sensor {
+namespace {
+
+// Only bytes go to the board: a longer or negative field would not parse there.
+constexpr Limits ByteLimits{0, 255};
+
+// The six blocks of an entry in write order: the field and the first channel (0-based).
+struct TableBlock {
+    qint32 AnalogChannel::*field;
+    int firstChannel;
+};
+constexpr std::array<TableBlock, BlocksPerEntry> TableBlocks{{
+    {&AnalogChannel::SF, 0},
+    {&AnalogChannel::SF, 4},
+    {&AnalogChannel::Range, 0},
+    {&AnalogChannel::Range, 4},
+    {&AnalogChannel::Average, 0},
+    {&AnalogChannel::Average, 4},
+}};
+
+QByteArray tableWriteCommand(const ParameterSet& set, const QByteArray& addressText, int k, int b) {
+    const TableBlock& block = TableBlocks[size_t(b)];
+    const Entry& entry = set.AnalogSet[size_t(k)];
+    const auto byte = [&](int i) {
+        return ByteLimits.clamp(entry[size_t(block.firstChannel + i)].*block.field);
+    };
+    return writeCommand(addressText, blockAddress(k, b), byte(0), byte(1), byte(2), byte(3));
+}
+
+} // namespace
+
+QList<QByteArray> tableWriteCommands(const ParameterSet& set, const QByteArray& addressText) {
+    QList<QByteArray> commands;
+    commands.reserve(TableWrites);
+    for (int k = 0; k < EntryCount; ++k)
+        for (int b = 0; b < BlocksPerEntry; ++b)
+            commands << tableWriteCommand(set, addressText, k, b);
+    return commands;
+}
+
+Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptFile) {
+    bool fail = false;
+    for (int k = 0; k < EntryCount && !ex.halted(); ++k)
+        for (int b = 0; b < BlocksPerEntry; ++b)
+            if (!ex.sendAcknowledged(tableWriteCommand(set, ex.addressText(), k, b), scriptFile))
+                fail = true;
+    // The closing command always goes to the board, also when the writes went to a file.
+    if (!ex.sendAcknowledged(closeCommand(ex.addressText())))
+        fail = true;
+    return ex.finish(fail, QStringLiteral("writing to controller failed"));
+}
+
+Outcome exportScript(Exchange& ex, const ParameterSet& set) {
+    // An export starts afresh: a script error of an earlier one would halt this one at once.
+    ex.beginJob();
+    const QString file = scriptFileName(ex.addressText());
+    QString error;
+    if (!resetScriptFile(file, &error))
+        return Outcome::failure(errorMessage(error));
+    return writeBoard(ex, set, file);
+}
+
+QByteArray soCommand(const ParameterSet& set, const QByteArray& addressText) {
+    return outputMaskCommand("SO", addressText, set.SOStr);
+}
+
+Outcome sendSo(Exchange& ex, const ParameterSet& set) {
+    ex.send(soCommand(set, ex.addressText()));
+    return ex.finish(false, {});
+}
+
+SerialNumberRead readBoardSerial(Exchange& ex) {
+    char noRevision = '\0'; // the profile says the board has none; nothing is stored here
+    return readSerialNumber(ex, noRevision);
+}
+
+Outcome writeBoardSerial(Exchange& ex, const QByteArray& serial) {
+    return writeSerialNumber(ex, serial, '\0');
+}
+
+} // namespace stelvar::sensor
