@@ -1,12 +1,14 @@
 #include "families.h"
 
 #include "sensor2/descriptor.h"
+#include "watchdog/descriptor.h"
 
 namespace stelvar {
 
 const QList<const FamilyDescriptor*>& families() {
     static const QList<const FamilyDescriptor*> rows{
         &sensor2::descriptor(),
+        &watchdog::descriptor(),
     };
     return rows;
 }
