@@ -3,14 +3,17 @@
 #include "sensor/descriptor.h"
 #include "sensor2/descriptor.h"
 #include "valve/descriptor.h"
+#include "watchdog/descriptor.h"
 
 namespace stelvar {
 
 const QList<const FamilyDescriptor*>& families() {
+    // In the order the program creates their editors.
     static const QList<const FamilyDescriptor*> rows{
         &sensor2::descriptor(),
-        &valve::descriptor(),
+        &watchdog::descriptor(),
         &sensor::descriptor(),
+        &valve::descriptor(),
     };
     return rows;
 }

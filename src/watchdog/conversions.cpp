@@ -1,0 +1,97 @@
+#include "watchdog/conversions.h"
+
+#include "numbers.h"
+#include "sensor2/conversions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace stelvar::watchdog {
+
+namespace {
+
+qint32 floorToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    const double whole = std::floor(v);
+    if (whole >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (whole <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(whole);
+}
+
+// Zeros in front to four characters, as the board's digit displays show them.
+QString digitText(qint32 digits) {
+    return QString::number(digits).rightJustified(4, QLatin1Char('0'));
+}
+
+// The thermistor chain of the write direction: the resistance and volts with their trace
+// "-> 19931 Ohm 1.07 V ". The curve and the divider are those of sensor code 1.
+double thermistorVolts(double celsius, QString& trace) {
+    // The curve works in single precision; a temperature no file should hold is kept within
+    // what a float can take (not a number stays so).
+    const double limited = std::isnan(celsius) ? celsius : std::clamp(celsius, -1e9, 1e9);
+    const int sensor = sensor2::SensorTherm10k;
+    const double ohms =
+        sensor2::temperatureToResistance(static_cast<float>(limited), sensor, trace);
+    return sensor2::resistanceToVolts(ohms, sensor, trace);
+}
+
+} // namespace
+
+qint32 voltsToDigits(double volts) {
+    return floorToInt(volts / VoltPerDigit);
+}
+
+qint32 thermistorDigits(double celsius) {
+    QString trace;
+    return voltsToDigits(thermistorVolts(celsius, trace));
+}
+
+double chipVolts(double celsius) {
+    return 0.65 - (celsius - 25.0) / 500.0;
+}
+
+qint32 chipDigits(double celsius) {
+    return floorToInt(chipVolts(celsius) * ChipDigitsPerVolt);
+}
+
+double digitsToVolts(qint32 digits) {
+    return double(static_cast<float>(digits) * static_cast<float>(VoltPerDigit));
+}
+
+double voltsToTemperature(double volts) {
+    // No current through the divider, or none through the thermistor: no resistance, so no
+    // temperature.
+    if (!(volts > 0.0) || !(volts < 2.5))
+        return NoTemperature;
+    const double ohms = (2.5 - volts) / (volts / 15000.0);
+    if (!(ohms > 0.0) || !std::isfinite(ohms))
+        return NoTemperature;
+    const double lnR = std::log(ohms);
+    const double denominator =
+        sensor2::ATherm10k + sensor2::BTherm10k * lnR + sensor2::CTherm10k * lnR * lnR * lnR;
+    if (denominator == 0.0)
+        return NoTemperature;
+    const double celsius = 1.0 / denominator - sensor2::KelvinOffset;
+    return std::isfinite(celsius) ? celsius : NoTemperature;
+}
+
+double digitsToTemperature(qint32 digits) {
+    return voltsToTemperature(digitsToVolts(digits));
+}
+
+QString thermistorText(double celsius) {
+    QString trace;
+    const qint32 digits = voltsToDigits(thermistorVolts(celsius, trace));
+    return QStringLiteral("PCTemp ") + trace + QStringLiteral(" digit:") + digitText(digits);
+}
+
+QString chipText(double celsius) {
+    return QStringLiteral("ChipTemp ->") + formatFixed(chipVolts(celsius), 3) +
+           QStringLiteral("V digit:") + digitText(chipDigits(celsius));
+}
+
+} // namespace stelvar::watchdog
