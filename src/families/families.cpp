@@ -1,5 +1,6 @@
 #include "families.h"
 
+#include "cali/descriptor.h"
 #include "sensor2/descriptor.h"
 
 namespace stelvar {
@@ -7,6 +8,7 @@ namespace stelvar {
 const QList<const FamilyDescriptor*>& families() {
     static const QList<const FamilyDescriptor*> rows{
         &sensor2::descriptor(),
+        &cali::descriptor(),
     };
     return rows;
 }

@@ -1,5 +1,6 @@
 // The parameter set of the calibration-control board: its byte image, the defaults and the
 // .afg files.
+#include "cali/descriptor.h"
 #include "cali/model.h"
 
 #include <QCoreApplication>
@@ -281,6 +282,16 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("dir.afg"));
         QVERIFY(saveParameters(sample(7), path("dir.afg")).failed());
         QVERIFY(QFileInfo(path("dir.afg")).isDir());
+    }
+
+    void theFamilyRowLoadsWholeFilesOnly() {
+        QByteArray image = "unchanged";
+        writeFile(path("short.afg"), sample(1).toImage().left(100));
+        QVERIFY(descriptor().loadFile(path("short.afg"), image).failed());
+        QCOMPARE(image, QByteArray("unchanged"));
+        writeFile(path("whole.afg"), sample(1).toImage());
+        QVERIFY(descriptor().loadFile(path("whole.afg"), image).ok());
+        QCOMPARE(image, sample(1).toImage());
     }
 
     void theFileKind() {
