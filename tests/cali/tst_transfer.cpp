@@ -396,6 +396,20 @@ private slots:
         QVERIFY(std::fabs(r.HeatSet[1].SetTemp - 1.0f) < 0.0001);
     }
 
+    // An answer of the right length whose fields are no byte values is no read of the board.
+    void anAnswerWithGarbageFieldsIsNotTaken() {
+        Bench b;
+        QVERIFY(writeBoard(b.ex, b.params).ok());
+        BoardFaults garbled;
+        garbled.corruptAt = 10; // the first value's first digit: "0" arrives as "p"
+        b.bus.setFaults(Board, garbled);
+        CaliParameters r;
+        scramble(r);
+        const CaliParameters before = r;
+        QCOMPARE(readBoard(b.ex, r).message, errorMessage("fail writing to controller"));
+        QCOMPARE(r, before);
+    }
+
     void aValueThatIsNoNumberIsNotWritten() {
         Bench b;
         CaliParameters w = b.params;
