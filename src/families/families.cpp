@@ -1,5 +1,6 @@
 #include "families.h"
 
+#include "cali/descriptor.h"
 #include "sensor/descriptor.h"
 #include "sensor2/descriptor.h"
 #include "valve/descriptor.h"
@@ -10,10 +11,8 @@ namespace stelvar {
 const QList<const FamilyDescriptor*>& families() {
     // In the order the program creates their editors.
     static const QList<const FamilyDescriptor*> rows{
-        &sensor2::descriptor(),
-        &watchdog::descriptor(),
-        &sensor::descriptor(),
-        &valve::descriptor(),
+        &sensor2::descriptor(), &watchdog::descriptor(), &sensor::descriptor(),
+        &valve::descriptor(),   &cali::descriptor(),
     };
     return rows;
 }

@@ -7,6 +7,7 @@
 
 #include "editorbench.h"
 #include "families.h"
+#include "stelvarapp.h"
 #include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
@@ -42,8 +43,9 @@ void addFamilyRows() {
         {"CaliControl", 48},
         {"Watchdog", 253},
     };
+    const EditorFactories editors = builtInEditors();
     for (const auto& [name, address] : boards)
-        if (familyDescriptor(boardForAddress(address).family))
+        if (editors.count(boardForAddress(address).family))
             QTest::newRow(name) << address;
 }
 
