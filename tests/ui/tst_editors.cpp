@@ -7,12 +7,12 @@
 
 #include "editorbench.h"
 #include "families.h"
-#include "stelvarapp.h"
 #include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
 #include "mainwindow.h"
 #include "quietoffscreen.h"
+#include "stelvarapp.h"
 #include "widgets/transferbar.h"
 
 #include <QAbstractButton>

@@ -4,11 +4,29 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace stelvar {
 namespace {
 
 int g_modalDepth = 0;
+
+// The window a dialog belongs to: the active one, or, between two windows (a message box has
+// just closed and the focus is not back yet), the one that was active last.
+QWidget* dialogParent() {
+    static QPointer<QWidget> lastActive;
+    static const bool tracking = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [] {
+            if (QWidget* w = QApplication::activeWindow())
+                lastActive = w;
+        });
+        return true;
+    }();
+    Q_UNUSED(tracking);
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    return lastActive && lastActive->isVisible() ? lastActive.data() : nullptr;
+}
 
 QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
@@ -40,7 +58,7 @@ QString defaultCaption(MessageIcon icon) {
 }
 
 QString runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(dialogParent());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -61,9 +79,13 @@ QString runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode 
 
 } // namespace
 
+WidgetDialogs::WidgetDialogs() {
+    dialogParent(); // starts following the active window
+}
+
 void WidgetDialogs::showMessage(MessageIcon icon, const QString& text, const QString& caption) {
     QMessageBox box(boxIcon(icon), caption.isEmpty() ? defaultCaption(icon) : caption, text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, dialogParent());
     ModalDialogScope running;
     box.exec();
 }

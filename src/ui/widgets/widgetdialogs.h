@@ -13,6 +13,7 @@ namespace stelvar {
 // run modally over the active window.
 class WidgetDialogs final : public UserDialogs {
 public:
+    WidgetDialogs();
     void showMessage(MessageIcon icon, const QString& text, const QString& caption) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
