@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTELVAR_TESTS=OFF -DSTELVAR_BENCH=OFF >/dev/null
 cmake --build build --target stelvar-screenshots
-QT_QPA_PLATFORM=offscreen build/tools/stelvar-screenshots docs
+QT_QPA_PLATFORM=offscreen build/tools/screenshots/stelvar-screenshots docs
