@@ -1,28 +1,21 @@
 #include "pseudoterminal.h"
 
+#include "rawpty.h"
+
 #include <QElapsedTimer>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace stelvar::test {
 
 PseudoTerminal::PseudoTerminal() {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+    pty::RawPair pair;
+    if (!pty::openRawPair(pair))
         return;
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    m_master = master;
-    m_slaveKeepOpen = slave;
-    m_slavePath = QString::fromLocal8Bit(name);
+    m_master = pair.master;
+    m_slaveKeepOpen = pair.slave;
+    m_slavePath = QString::fromLocal8Bit(pair.slavePath);
 }
 
 PseudoTerminal::~PseudoTerminal() {

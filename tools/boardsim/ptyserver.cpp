@@ -1,5 +1,7 @@
 #include "ptyserver.h"
 
+#include "rawpty.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -25,25 +27,6 @@ using Clock = std::chrono::steady_clock;
 // closed client does not make the loop spin.
 constexpr auto QuietAfterHangUp = std::chrono::milliseconds(50);
 
-void makeRaw(int fd) {
-    termios tio{};
-    if (tcgetattr(fd, &tio) != 0)
-        return;
-    // No echo (answers must not come back as commands), no line editing, no translation
-    // of carriage returns, eight data bits.
-    tio.c_iflag &=
-        ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-    tio.c_oflag &= ~tcflag_t(OPOST);
-    tio.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB);
-    tio.c_cflag |= CS8 | CREAD | CLOCAL;
-    tio.c_cc[VMIN] = 1;
-    tio.c_cc[VTIME] = 0;
-    cfsetispeed(&tio, B38400);
-    cfsetospeed(&tio, B38400);
-    tcsetattr(fd, TCSANOW, &tio);
-}
-
 // Waits for the descriptors until the deadline (none: without limit). Answers are timed
 // to fractions of a millisecond, so the wait takes the exact remaining time where the
 // system allows it.
@@ -68,28 +51,12 @@ PtyServer::~PtyServer() {
 }
 
 bool PtyServer::open(QString* error) {
-    const auto fail = [&](const char* what) {
-        *error = QString::fromLatin1(what) + QStringLiteral(": ") +
-                 QString::fromLocal8Bit(std::strerror(errno));
-        close();
+    pty::RawPair pair;
+    if (!pty::openRawPair(pair, error))
         return false;
-    };
-    m_master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0)
-        return fail("posix_openpt");
-    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0)
-        return fail("grantpt/unlockpt");
-    const char* name = ptsname(m_master);
-    if (!name)
-        return fail("ptsname");
-    m_slavePath = name;
-    m_slave = ::open(name, O_RDWR | O_NOCTTY);
-    if (m_slave < 0)
-        return fail("open slave");
-    makeRaw(m_slave);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_master = pair.master;
+    m_slave = pair.slave;
+    m_slavePath = pair.slavePath;
 #ifdef __linux__
     // Wake-ups to the microsecond rather than the default 50 us slack.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -98,10 +65,8 @@ bool PtyServer::open(QString* error) {
 }
 
 void PtyServer::close() {
-    if (m_slave >= 0)
-        ::close(m_slave);
-    if (m_master >= 0)
-        ::close(m_master);
+    pty::RawPair pair{m_master, m_slave, m_slavePath};
+    pty::closePair(pair);
     m_slave = -1;
     m_master = -1;
 }
