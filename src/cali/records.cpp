@@ -2,125 +2,93 @@
 
 namespace stelvar::cali {
 
-namespace {
-
-// A field of a record that sits at offset base of the image.
-constexpr Field at(Field f, int base) {
-    return Field{base + f.offset, f.width};
+// The fields of one ControlLoop, for both directions.
+template <class Record, class Io> void controlLoopFields(Record& r, Io& io, int base) {
+    io.single(base + ControlLoop::SetTempField.offset, r.SetTemp);
+    io.i32(base + ControlLoop::AvgField.offset, r.Avg);
+    io.text(at(ControlLoop::NameField, base), r.Name);
+    io.text(at(ControlLoop::UnitsField, base), r.Units);
+    io.i32(base + ControlLoop::SensorField.offset, r.Sensor);
+    io.single(base + ControlLoop::FastControlBorderLoField.offset, r.FastControlBorderLo);
+    io.single(base + ControlLoop::FastControlBorderHiField.offset, r.FastControlBorderHi);
+    io.single(base + ControlLoop::MidControlBorderLoField.offset, r.MidControlBorderLo);
+    io.single(base + ControlLoop::MidControlBorderHiField.offset, r.MidControlBorderHi);
+    io.single(base + ControlLoop::SlowControlBorderLoField.offset, r.SlowControlBorderLo);
+    io.single(base + ControlLoop::SlowControlBorderHiField.offset, r.SlowControlBorderHi);
+    io.i32(base + ControlLoop::StepFastField.offset, r.StepFast);
+    io.i32(base + ControlLoop::StepMidField.offset, r.StepMid);
+    io.i32(base + ControlLoop::StepSlowField.offset, r.StepSlow);
+    io.i32(base + ControlLoop::StepField.offset, r.Step);
+    io.i32(base + ControlLoop::DeltaFastField.offset, r.DeltaFast);
+    io.i32(base + ControlLoop::DeltaMidField.offset, r.DeltaMid);
+    io.i32(base + ControlLoop::DeltaSlowField.offset, r.DeltaSlow);
+    io.i32(base + ControlLoop::DeltaIntField.offset, r.DeltaInt);
+    io.boolean(base + ControlLoop::AllowHystField.offset, r.AllowHyst);
+    io.boolean(base + ControlLoop::ActiveField.offset, r.Active);
+    io.i32(base + ControlLoop::InputField.offset, r.Input);
+    io.single(base + ControlLoop::SlopeField.offset, r.Slope);
+    io.single(base + ControlLoop::OffsetField.offset, r.Offset);
+    io.single(base + ControlLoop::RangeMinField.offset, r.RangeMin);
+    io.single(base + ControlLoop::RangeMaxField.offset, r.RangeMax);
+    io.single(base + ControlLoop::KpField.offset, r.Kp);
+    io.single(base + ControlLoop::KiField.offset, r.Ki);
+    io.single(base + ControlLoop::KdField.offset, r.Kd);
 }
 
-} // namespace
-
 void ControlLoop::encode(ImageWriter& w, int base) const {
-    w.single(base + SetTempField.offset, SetTemp);
-    w.i32(base + AvgField.offset, Avg);
-    w.text(at(NameField, base), Name);
-    w.text(at(UnitsField, base), Units);
-    w.i32(base + SensorField.offset, Sensor);
-    w.single(base + FastControlBorderLoField.offset, FastControlBorderLo);
-    w.single(base + FastControlBorderHiField.offset, FastControlBorderHi);
-    w.single(base + MidControlBorderLoField.offset, MidControlBorderLo);
-    w.single(base + MidControlBorderHiField.offset, MidControlBorderHi);
-    w.single(base + SlowControlBorderLoField.offset, SlowControlBorderLo);
-    w.single(base + SlowControlBorderHiField.offset, SlowControlBorderHi);
-    w.i32(base + StepFastField.offset, StepFast);
-    w.i32(base + StepMidField.offset, StepMid);
-    w.i32(base + StepSlowField.offset, StepSlow);
-    w.i32(base + StepField.offset, Step);
-    w.i32(base + DeltaFastField.offset, DeltaFast);
-    w.i32(base + DeltaMidField.offset, DeltaMid);
-    w.i32(base + DeltaSlowField.offset, DeltaSlow);
-    w.i32(base + DeltaIntField.offset, DeltaInt);
-    w.boolean(base + AllowHystField.offset, AllowHyst);
-    w.boolean(base + ActiveField.offset, Active);
-    w.i32(base + InputField.offset, Input);
-    w.single(base + SlopeField.offset, Slope);
-    w.single(base + OffsetField.offset, Offset);
-    w.single(base + RangeMinField.offset, RangeMin);
-    w.single(base + RangeMaxField.offset, RangeMax);
-    w.single(base + KpField.offset, Kp);
-    w.single(base + KiField.offset, Ki);
-    w.single(base + KdField.offset, Kd);
+    controlLoopFields(*this, w, base);
 }
 
 ControlLoop ControlLoop::decode(const ImageReader& r, int base) {
-    ControlLoop h;
-    h.SetTemp = r.single(base + SetTempField.offset);
-    h.Avg = r.i32(base + AvgField.offset);
-    h.Name = r.text(at(NameField, base));
-    h.Units = r.text(at(UnitsField, base));
-    h.Sensor = r.i32(base + SensorField.offset);
-    h.FastControlBorderLo = r.single(base + FastControlBorderLoField.offset);
-    h.FastControlBorderHi = r.single(base + FastControlBorderHiField.offset);
-    h.MidControlBorderLo = r.single(base + MidControlBorderLoField.offset);
-    h.MidControlBorderHi = r.single(base + MidControlBorderHiField.offset);
-    h.SlowControlBorderLo = r.single(base + SlowControlBorderLoField.offset);
-    h.SlowControlBorderHi = r.single(base + SlowControlBorderHiField.offset);
-    h.StepFast = r.i32(base + StepFastField.offset);
-    h.StepMid = r.i32(base + StepMidField.offset);
-    h.StepSlow = r.i32(base + StepSlowField.offset);
-    h.Step = r.i32(base + StepField.offset);
-    h.DeltaFast = r.i32(base + DeltaFastField.offset);
-    h.DeltaMid = r.i32(base + DeltaMidField.offset);
-    h.DeltaSlow = r.i32(base + DeltaSlowField.offset);
-    h.DeltaInt = r.i32(base + DeltaIntField.offset);
-    h.AllowHyst = r.boolean(base + AllowHystField.offset);
-    h.Active = r.boolean(base + ActiveField.offset);
-    h.Input = r.i32(base + InputField.offset);
-    h.Slope = r.single(base + SlopeField.offset);
-    h.Offset = r.single(base + OffsetField.offset);
-    h.RangeMin = r.single(base + RangeMinField.offset);
-    h.RangeMax = r.single(base + RangeMaxField.offset);
-    h.Kp = r.single(base + KpField.offset);
-    h.Ki = r.single(base + KiField.offset);
-    h.Kd = r.single(base + KdField.offset);
-    return h;
+    ControlLoop out;
+    const ImageLoader loader(r);
+    controlLoopFields(out, loader, base);
+    return out;
+}
+
+// The fields of one DisplayChannel, for both directions.
+template <class Record, class Io> void displayChannelFields(Record& r, Io& io, int base) {
+    io.text(at(DisplayChannel::NameField, base), r.Name);
+    io.text(at(DisplayChannel::UnitsField, base), r.Units);
+    io.i32(base + DisplayChannel::CommaField.offset, r.Comma);
+    io.single(base + DisplayChannel::SlopeField.offset, r.Slope);
+    io.single(base + DisplayChannel::OffsetField.offset, r.Offset);
+    io.i32(base + DisplayChannel::PositionField.offset, r.Position);
+    io.single(base + DisplayChannel::RangeHiField.offset, r.RangeHi);
+    io.single(base + DisplayChannel::RangeLoField.offset, r.RangeLo);
+    io.boolean(base + DisplayChannel::EnRangeField.offset, r.EnRange);
+    io.i32(base + DisplayChannel::NValField.offset, r.NVal);
+    io.i32(base + DisplayChannel::NDigitField.offset, r.NDigit);
+    io.i32(base + DisplayChannel::NrToAvgField.offset, r.NrToAvg);
 }
 
 void DisplayChannel::encode(ImageWriter& w, int base) const {
-    w.text(at(NameField, base), Name);
-    w.text(at(UnitsField, base), Units);
-    w.i32(base + CommaField.offset, Comma);
-    w.single(base + SlopeField.offset, Slope);
-    w.single(base + OffsetField.offset, Offset);
-    w.i32(base + PositionField.offset, Position);
-    w.single(base + RangeHiField.offset, RangeHi);
-    w.single(base + RangeLoField.offset, RangeLo);
-    w.boolean(base + EnRangeField.offset, EnRange);
-    w.i32(base + NValField.offset, NVal);
-    w.i32(base + NDigitField.offset, NDigit);
-    w.i32(base + NrToAvgField.offset, NrToAvg);
+    displayChannelFields(*this, w, base);
 }
 
 DisplayChannel DisplayChannel::decode(const ImageReader& r, int base) {
-    DisplayChannel d;
-    d.Name = r.text(at(NameField, base));
-    d.Units = r.text(at(UnitsField, base));
-    d.Comma = r.i32(base + CommaField.offset);
-    d.Slope = r.single(base + SlopeField.offset);
-    d.Offset = r.single(base + OffsetField.offset);
-    d.Position = r.i32(base + PositionField.offset);
-    d.RangeHi = r.single(base + RangeHiField.offset);
-    d.RangeLo = r.single(base + RangeLoField.offset);
-    d.EnRange = r.boolean(base + EnRangeField.offset);
-    d.NVal = r.i32(base + NValField.offset);
-    d.NDigit = r.i32(base + NDigitField.offset);
-    d.NrToAvg = r.i32(base + NrToAvgField.offset);
-    return d;
+    DisplayChannel out;
+    const ImageLoader loader(r);
+    displayChannelFields(out, loader, base);
+    return out;
+}
+
+// The fields of one AnalogInput, for both directions.
+template <class Record, class Io> void analogInputFields(Record& r, Io& io, int base) {
+    io.i32(base + AnalogInput::SFField.offset, r.SF);
+    io.i32(base + AnalogInput::RangeField.offset, r.Range);
+    io.i32(base + AnalogInput::AvgField.offset, r.Avg);
 }
 
 void AnalogInput::encode(ImageWriter& w, int base) const {
-    w.i32(base + SFField.offset, SF);
-    w.i32(base + RangeField.offset, Range);
-    w.i32(base + AvgField.offset, Avg);
+    analogInputFields(*this, w, base);
 }
 
 AnalogInput AnalogInput::decode(const ImageReader& r, int base) {
-    AnalogInput a;
-    a.SF = r.i32(base + SFField.offset);
-    a.Range = r.i32(base + RangeField.offset);
-    a.Avg = r.i32(base + AvgField.offset);
-    return a;
+    AnalogInput out;
+    const ImageLoader loader(r);
+    analogInputFields(out, loader, base);
+    return out;
 }
 
 QByteArray CaliParameters::toImage() const {

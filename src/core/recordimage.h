@@ -23,6 +23,11 @@ constexpr Field textField(int offset, int capacity) {
     return Field{offset, capacity + 1};
 }
 
+// A field of a record that sits at offset base of the image.
+constexpr Field at(Field f, int base) {
+    return Field{base + f.offset, f.width};
+}
+
 constexpr bool naturallyAligned(Field f, int alignment) {
     return f.offset % alignment == 0;
 }
@@ -56,6 +61,32 @@ public:
 
 private:
     const QByteArray& m_image;
+};
+
+// Reads an image into a record's members with the same calls an ImageWriter writes them with,
+// so a record lists its fields once for both directions:
+//
+//   template <class Record, class Io> void fields(Record& r, Io& io, int base) {
+//       io.single(base + SetTempField.offset, r.SetTemp);
+//       io.text(at(NameField, base), r.Name);
+//   }
+//
+// called with an ImageWriter (a const record) to encode and an ImageLoader to decode.
+class ImageLoader {
+public:
+    explicit ImageLoader(const ImageReader& reader) : m_reader(reader) {}
+
+    void u8(int offset, quint8& v) const { v = m_reader.u8(offset); }
+    void boolean(int offset, bool& v) const { v = m_reader.boolean(offset); }
+    void i16(int offset, qint16& v) const { v = m_reader.i16(offset); }
+    void i32(int offset, qint32& v) const { v = m_reader.i32(offset); }
+    void u32(int offset, quint32& v) const { v = m_reader.u32(offset); }
+    void single(int offset, float& v) const { v = m_reader.single(offset); }
+    void real(int offset, double& v) const { v = m_reader.real(offset); }
+    void text(Field f, QByteArray& v) const { v = m_reader.text(f); }
+
+private:
+    const ImageReader& m_reader;
 };
 
 class ImageWriter {

@@ -2,29 +2,23 @@
 
 namespace stelvar::sensor {
 
-namespace {
-
-// A field of a record that sits at offset base of the image.
-constexpr Field at(Field f, int base) {
-    return Field{base + f.offset, f.width};
+// The fields of one AnalogChannel, for both directions.
+template <class Record, class Io> void analogChannelFields(Record& r, Io& io, int base) {
+    io.text(at(AnalogChannel::NameField, base), r.Name);
+    io.i32(base + AnalogChannel::RangeField.offset, r.Range);
+    io.i32(base + AnalogChannel::SFField.offset, r.SF);
+    io.i32(base + AnalogChannel::AverageField.offset, r.Average);
 }
 
-} // namespace
-
 void AnalogChannel::encode(ImageWriter& w, int base) const {
-    w.text(at(NameField, base), Name);
-    w.i32(base + RangeField.offset, Range);
-    w.i32(base + SFField.offset, SF);
-    w.i32(base + AverageField.offset, Average);
+    analogChannelFields(*this, w, base);
 }
 
 AnalogChannel AnalogChannel::decode(const ImageReader& r, int base) {
-    AnalogChannel a;
-    a.Name = r.text(at(NameField, base));
-    a.Range = r.i32(base + RangeField.offset);
-    a.SF = r.i32(base + SFField.offset);
-    a.Average = r.i32(base + AverageField.offset);
-    return a;
+    AnalogChannel out;
+    const ImageLoader loader(r);
+    analogChannelFields(out, loader, base);
+    return out;
 }
 
 QByteArray ParameterSet::toImage() const {

@@ -2,89 +2,64 @@
 
 namespace stelvar::sensor2 {
 
-namespace {
-
-// A field of a record that sits at offset base of the image.
-constexpr Field at(Field f, int base) {
-    return Field{base + f.offset, f.width};
+// The fields of one AnalogChannel, for both directions.
+template <class Record, class Io> void analogChannelFields(Record& r, Io& io, int base) {
+    io.text(at(AnalogChannel::NameField, base), r.Name);
+    io.i32(base + AnalogChannel::SFField.offset, r.SF);
+    io.i32(base + AnalogChannel::RangeField.offset, r.Range);
+    io.i32(base + AnalogChannel::AverageField.offset, r.Average);
 }
 
-} // namespace
-
 void AnalogChannel::encode(ImageWriter& w, int base) const {
-    w.text(at(NameField, base), Name);
-    w.i32(base + SFField.offset, SF);
-    w.i32(base + RangeField.offset, Range);
-    w.i32(base + AverageField.offset, Average);
+    analogChannelFields(*this, w, base);
 }
 
 AnalogChannel AnalogChannel::decode(const ImageReader& r, int base) {
-    AnalogChannel a;
-    a.Name = r.text(at(NameField, base));
-    a.SF = r.i32(base + SFField.offset);
-    a.Range = r.i32(base + RangeField.offset);
-    a.Average = r.i32(base + AverageField.offset);
-    return a;
+    AnalogChannel out;
+    const ImageLoader loader(r);
+    analogChannelFields(out, loader, base);
+    return out;
+}
+
+// The fields of one HeaterLoop, for both directions.
+template <class Record, class Io> void heaterLoopFields(Record& r, Io& io, int base) {
+    io.single(base + HeaterLoop::SetTempField.offset, r.SetTemp);
+    io.i32(base + HeaterLoop::AVGField.offset, r.AVG);
+    io.text(at(HeaterLoop::NameField, base), r.Name);
+    io.i32(base + HeaterLoop::SensorField.offset, r.Sensor);
+    io.single(base + HeaterLoop::FastControlBorderLoField.offset, r.FastControlBorderLo);
+    io.single(base + HeaterLoop::FastControlBorderHiField.offset, r.FastControlBorderHi);
+    io.single(base + HeaterLoop::MidControlBorderLoField.offset, r.MidControlBorderLo);
+    io.single(base + HeaterLoop::MidControlBorderHiField.offset, r.MidControlBorderHi);
+    io.single(base + HeaterLoop::SlowControlBorderLoField.offset, r.SlowControlBorderLo);
+    io.single(base + HeaterLoop::SlowControlBorderHiField.offset, r.SlowControlBorderHi);
+    io.i32(base + HeaterLoop::StepFastField.offset, r.StepFast);
+    io.i32(base + HeaterLoop::StepMidField.offset, r.StepMid);
+    io.i32(base + HeaterLoop::StepSlowField.offset, r.StepSlow);
+    io.i32(base + HeaterLoop::StepField.offset, r.Step);
+    io.i32(base + HeaterLoop::DeltaFastField.offset, r.DeltaFast);
+    io.i32(base + HeaterLoop::DeltaMidField.offset, r.DeltaMid);
+    io.i32(base + HeaterLoop::DeltaSlowField.offset, r.DeltaSlow);
+    io.i32(base + HeaterLoop::DeltaIntField.offset, r.DeltaInt);
+    io.boolean(base + HeaterLoop::AllowHystField.offset, r.AllowHyst);
+    io.boolean(base + HeaterLoop::UsePIDField.offset, r.UsePID);
+    io.single(base + HeaterLoop::KPField.offset, r.KP);
+    io.single(base + HeaterLoop::KIField.offset, r.KI);
+    io.single(base + HeaterLoop::KDField.offset, r.KD);
+    io.single(base + HeaterLoop::KPKeilField.offset, r.KPKeil);
+    io.single(base + HeaterLoop::KIKeilField.offset, r.KIKeil);
+    io.single(base + HeaterLoop::KDKeilField.offset, r.KDKeil);
 }
 
 void HeaterLoop::encode(ImageWriter& w, int base) const {
-    w.single(base + SetTempField.offset, SetTemp);
-    w.i32(base + AVGField.offset, AVG);
-    w.text(at(NameField, base), Name);
-    w.i32(base + SensorField.offset, Sensor);
-    w.single(base + FastControlBorderLoField.offset, FastControlBorderLo);
-    w.single(base + FastControlBorderHiField.offset, FastControlBorderHi);
-    w.single(base + MidControlBorderLoField.offset, MidControlBorderLo);
-    w.single(base + MidControlBorderHiField.offset, MidControlBorderHi);
-    w.single(base + SlowControlBorderLoField.offset, SlowControlBorderLo);
-    w.single(base + SlowControlBorderHiField.offset, SlowControlBorderHi);
-    w.i32(base + StepFastField.offset, StepFast);
-    w.i32(base + StepMidField.offset, StepMid);
-    w.i32(base + StepSlowField.offset, StepSlow);
-    w.i32(base + StepField.offset, Step);
-    w.i32(base + DeltaFastField.offset, DeltaFast);
-    w.i32(base + DeltaMidField.offset, DeltaMid);
-    w.i32(base + DeltaSlowField.offset, DeltaSlow);
-    w.i32(base + DeltaIntField.offset, DeltaInt);
-    w.boolean(base + AllowHystField.offset, AllowHyst);
-    w.boolean(base + UsePIDField.offset, UsePID);
-    w.single(base + KPField.offset, KP);
-    w.single(base + KIField.offset, KI);
-    w.single(base + KDField.offset, KD);
-    w.single(base + KPKeilField.offset, KPKeil);
-    w.single(base + KIKeilField.offset, KIKeil);
-    w.single(base + KDKeilField.offset, KDKeil);
+    heaterLoopFields(*this, w, base);
 }
 
 HeaterLoop HeaterLoop::decode(const ImageReader& r, int base) {
-    HeaterLoop h;
-    h.SetTemp = r.single(base + SetTempField.offset);
-    h.AVG = r.i32(base + AVGField.offset);
-    h.Name = r.text(at(NameField, base));
-    h.Sensor = r.i32(base + SensorField.offset);
-    h.FastControlBorderLo = r.single(base + FastControlBorderLoField.offset);
-    h.FastControlBorderHi = r.single(base + FastControlBorderHiField.offset);
-    h.MidControlBorderLo = r.single(base + MidControlBorderLoField.offset);
-    h.MidControlBorderHi = r.single(base + MidControlBorderHiField.offset);
-    h.SlowControlBorderLo = r.single(base + SlowControlBorderLoField.offset);
-    h.SlowControlBorderHi = r.single(base + SlowControlBorderHiField.offset);
-    h.StepFast = r.i32(base + StepFastField.offset);
-    h.StepMid = r.i32(base + StepMidField.offset);
-    h.StepSlow = r.i32(base + StepSlowField.offset);
-    h.Step = r.i32(base + StepField.offset);
-    h.DeltaFast = r.i32(base + DeltaFastField.offset);
-    h.DeltaMid = r.i32(base + DeltaMidField.offset);
-    h.DeltaSlow = r.i32(base + DeltaSlowField.offset);
-    h.DeltaInt = r.i32(base + DeltaIntField.offset);
-    h.AllowHyst = r.boolean(base + AllowHystField.offset);
-    h.UsePID = r.boolean(base + UsePIDField.offset);
-    h.KP = r.single(base + KPField.offset);
-    h.KI = r.single(base + KIField.offset);
-    h.KD = r.single(base + KDField.offset);
-    h.KPKeil = r.single(base + KPKeilField.offset);
-    h.KIKeil = r.single(base + KIKeilField.offset);
-    h.KDKeil = r.single(base + KDKeilField.offset);
-    return h;
+    HeaterLoop out;
+    const ImageLoader loader(r);
+    heaterLoopFields(out, loader, base);
+    return out;
 }
 
 QByteArray DataSet::toImage() const {

@@ -2,58 +2,42 @@
 
 namespace stelvar::valve {
 
+// The fields of one HeaterLoop, for both directions.
+template <class Record, class Io> void heaterLoopFields(Record& r, Io& io, int base) {
+    io.single(base + HeaterLoop::SetTempField.offset, r.SetTemp);
+    io.i32(base + HeaterLoop::AVGField.offset, r.AVG);
+    io.text(at(HeaterLoop::NameField, base), r.Name);
+    io.i32(base + HeaterLoop::SensorField.offset, r.Sensor);
+    io.single(base + HeaterLoop::FastControlBorderLoField.offset, r.FastControlBorderLo);
+    io.single(base + HeaterLoop::FastControlBorderHiField.offset, r.FastControlBorderHi);
+    io.single(base + HeaterLoop::MidControlBorderLoField.offset, r.MidControlBorderLo);
+    io.single(base + HeaterLoop::MidControlBorderHiField.offset, r.MidControlBorderHi);
+    io.single(base + HeaterLoop::SlowControlBorderLoField.offset, r.SlowControlBorderLo);
+    io.single(base + HeaterLoop::SlowControlBorderHiField.offset, r.SlowControlBorderHi);
+    io.i32(base + HeaterLoop::StepFastField.offset, r.StepFast);
+    io.i32(base + HeaterLoop::StepMidField.offset, r.StepMid);
+    io.i32(base + HeaterLoop::StepSlowField.offset, r.StepSlow);
+    io.i32(base + HeaterLoop::StepField.offset, r.Step);
+    io.i32(base + HeaterLoop::DeltaFastField.offset, r.DeltaFast);
+    io.i32(base + HeaterLoop::DeltaMidField.offset, r.DeltaMid);
+    io.i32(base + HeaterLoop::DeltaSlowField.offset, r.DeltaSlow);
+    io.i32(base + HeaterLoop::DeltaIntField.offset, r.DeltaInt);
+    io.boolean(base + HeaterLoop::AllowHystField.offset, r.AllowHyst);
+    io.boolean(base + HeaterLoop::UsePIDField.offset, r.UsePID);
+    io.i32(base + HeaterLoop::KPField.offset, r.KP);
+    io.i32(base + HeaterLoop::KIField.offset, r.KI);
+    io.i32(base + HeaterLoop::KDField.offset, r.KD);
+}
+
 void HeaterLoop::encode(ImageWriter& w, int base) const {
-    w.single(base + SetTempField.offset, SetTemp);
-    w.i32(base + AVGField.offset, AVG);
-    w.text(Field{base + NameField.offset, NameField.width}, Name);
-    w.i32(base + SensorField.offset, Sensor);
-    w.single(base + FastControlBorderLoField.offset, FastControlBorderLo);
-    w.single(base + FastControlBorderHiField.offset, FastControlBorderHi);
-    w.single(base + MidControlBorderLoField.offset, MidControlBorderLo);
-    w.single(base + MidControlBorderHiField.offset, MidControlBorderHi);
-    w.single(base + SlowControlBorderLoField.offset, SlowControlBorderLo);
-    w.single(base + SlowControlBorderHiField.offset, SlowControlBorderHi);
-    w.i32(base + StepFastField.offset, StepFast);
-    w.i32(base + StepMidField.offset, StepMid);
-    w.i32(base + StepSlowField.offset, StepSlow);
-    w.i32(base + StepField.offset, Step);
-    w.i32(base + DeltaFastField.offset, DeltaFast);
-    w.i32(base + DeltaMidField.offset, DeltaMid);
-    w.i32(base + DeltaSlowField.offset, DeltaSlow);
-    w.i32(base + DeltaIntField.offset, DeltaInt);
-    w.boolean(base + AllowHystField.offset, AllowHyst);
-    w.boolean(base + UsePIDField.offset, UsePID);
-    w.i32(base + KPField.offset, KP);
-    w.i32(base + KIField.offset, KI);
-    w.i32(base + KDField.offset, KD);
+    heaterLoopFields(*this, w, base);
 }
 
 HeaterLoop HeaterLoop::decode(const ImageReader& r, int base) {
-    HeaterLoop h;
-    h.SetTemp = r.single(base + SetTempField.offset);
-    h.AVG = r.i32(base + AVGField.offset);
-    h.Name = r.text(Field{base + NameField.offset, NameField.width});
-    h.Sensor = r.i32(base + SensorField.offset);
-    h.FastControlBorderLo = r.single(base + FastControlBorderLoField.offset);
-    h.FastControlBorderHi = r.single(base + FastControlBorderHiField.offset);
-    h.MidControlBorderLo = r.single(base + MidControlBorderLoField.offset);
-    h.MidControlBorderHi = r.single(base + MidControlBorderHiField.offset);
-    h.SlowControlBorderLo = r.single(base + SlowControlBorderLoField.offset);
-    h.SlowControlBorderHi = r.single(base + SlowControlBorderHiField.offset);
-    h.StepFast = r.i32(base + StepFastField.offset);
-    h.StepMid = r.i32(base + StepMidField.offset);
-    h.StepSlow = r.i32(base + StepSlowField.offset);
-    h.Step = r.i32(base + StepField.offset);
-    h.DeltaFast = r.i32(base + DeltaFastField.offset);
-    h.DeltaMid = r.i32(base + DeltaMidField.offset);
-    h.DeltaSlow = r.i32(base + DeltaSlowField.offset);
-    h.DeltaInt = r.i32(base + DeltaIntField.offset);
-    h.AllowHyst = r.boolean(base + AllowHystField.offset);
-    h.UsePID = r.boolean(base + UsePIDField.offset);
-    h.KP = r.i32(base + KPField.offset);
-    h.KI = r.i32(base + KIField.offset);
-    h.KD = r.i32(base + KDField.offset);
-    return h;
+    HeaterLoop out;
+    const ImageLoader loader(r);
+    heaterLoopFields(out, loader, base);
+    return out;
 }
 
 QByteArray ParameterSet::toImage() const {

@@ -2,16 +2,21 @@
 
 namespace stelvar::watchdog {
 
+// The fields of one AnalogInput, for both directions.
+template <class Record, class Io> void analogInputFields(Record& r, Io& io, int base) {
+    io.text(at(AnalogInput::NameField, base), r.Name);
+    io.i32(base + AnalogInput::AverageField.offset, r.Average);
+}
+
 void AnalogInput::encode(ImageWriter& w, int base) const {
-    w.text(Field{base + NameField.offset, NameField.width}, Name);
-    w.i32(base + AverageField.offset, Average);
+    analogInputFields(*this, w, base);
 }
 
 AnalogInput AnalogInput::decode(const ImageReader& r, int base) {
-    AnalogInput a;
-    a.Name = r.text(Field{base + NameField.offset, NameField.width});
-    a.Average = r.i32(base + AverageField.offset);
-    return a;
+    AnalogInput out;
+    const ImageLoader loader(r);
+    analogInputFields(out, loader, base);
+    return out;
 }
 
 QByteArray ParameterSet::toImage() const {
