@@ -17,7 +17,9 @@ QWidget* dialogParent() {
     static QPointer<QWidget> lastActive;
     static const bool tracking = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [] {
-            if (QWidget* w = QApplication::activeWindow())
+            // Our own dialogs come and go; the window they belong to is the one to go back to.
+            QWidget* w = QApplication::activeWindow();
+            if (w && g_modalDepth == 0 && w->windowType() != Qt::Dialog)
                 lastActive = w;
         });
         return true;
