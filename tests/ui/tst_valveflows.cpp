@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void revisionAfterTheRead();
     void traceKeepsFiveLines();
     void loadedSetSurvivesAReturn();
+    void returnKeepsTheAddress();
     void failuresAreReported_data();
     void failuresAreReported();
     void endToEndThroughTheShell();
@@ -148,6 +150,29 @@ void TestValveFlows::loadedSetSurvivesAReturn() {
     QCOMPARE(w->model().set, defaultParameterSet());
     QVERIFY(child("defaultsMarker")->isVisible());
     QCOMPARE(edit("setTempEdit")->text(), QStringLiteral("20.00"));
+}
+
+void TestValveFlows::returnKeepsTheAddress() {
+    ValveEditor* w = open(17);
+    QVERIFY(w);
+    QVERIFY(type("stepMidEdit", "66")); // loop 2
+    // A board the program has no editor for: the chooser's OK opens nothing, but the
+    // settings now name its line.
+    choose(64);
+    QCOMPARE(app().settings.boardLine, catalogLines().at(64));
+    m_address = 17;
+    simulatorBus().clearCommandLog();
+    QVERIFY(activate(w));
+    QVERIFY(settle());
+    // The editor still works on the board at 17, with what the user did there.
+    QCOMPARE(w->windowTitle(), QStringLiteral("ValveHeater Adress: 017"));
+    QCOMPARE(commands(), QList<QByteArray>({"CR017 F 00000 4\r", "CR017 F 00004 4\r"}));
+    QCOMPARE(w->model().set.HeatSet[2].StepMid, 66);
+    QCOMPARE(child<QLabel>("soOutputsCommand")->text(), QStringLiteral("SO017 11111111"));
+    QVERIFY(click("writeButton"));
+    QCOMPARE(commands().size(), 2 + writeCommandCount());
+    QVERIFY(simulatorBus().commandsTo(64).isEmpty());
+    QVERIFY(dialogs().texts().isEmpty());
 }
 
 void TestValveFlows::failuresAreReported_data() {
