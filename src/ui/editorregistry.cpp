@@ -4,6 +4,7 @@
 
 #include "editors/sensor2editor.h"
 #include "editors/watchdogeditor.h"
+#include "editors/valveeditor.h"
 #include "stelvarapp.h"
 
 namespace stelvar {
@@ -18,6 +19,7 @@ EditorFactories builtInEditors() {
     return {
         {Family::Sensor2, make<Sensor2Editor>()},
         {Family::Watchdog, make<WatchdogEditor>()},
+        {Family::Valve, make<ValveEditor>()},
     };
 }
 

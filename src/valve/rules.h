@@ -62,6 +62,9 @@ struct LoopEntries {
     QString average;
     QString kp, ki, kd;
     QString serialNumber;
+
+    // Equal texts: nothing was typed since the refill.
+    bool operator==(const LoopEntries&) const = default;
 };
 
 // What the refill puts into the edits for the loop shown: temperatures and deltas with two

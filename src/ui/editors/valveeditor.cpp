@@ -1,0 +1,266 @@
+#include "editors/valveeditor.h"
+
+#include "link/scriptexport.h"
+#include "valve/descriptor.h"
+#include "valve/transfer.h"
+#include "widgets/borderband.h"
+#include "widgets/fieldgroup.h"
+#include "widgets/outputpanel.h"
+#include "widgets/overviewgrid.h"
+#include "widgets/selector.h"
+#include "widgets/serialpanel.h"
+#include "widgets/userdialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace stelvar {
+
+using namespace valve;
+
+namespace {
+
+const QString CancelledWrite =
+    QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
+const QString CancelledExport =
+    QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.");
+const QString CancelledSerialWrite =
+    QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.");
+
+constexpr Row AllRows[] = {Row::SetTemp, Row::FastLo, Row::FastHi, Row::MidLo,
+                           Row::MidHi,   Row::SlowLo, Row::SlowHi};
+
+} // namespace
+
+ValveEditor::ValveEditor(StelvarApp& app, QWidget* parent)
+    : EditorWindow(app, valve::descriptor(), parent) {
+    setObjectName(QStringLiteral("valveEditor"));
+    setWindowTitle(QStringLiteral("ValveHeater"));
+    buildWindow();
+    resize(minimumSizeHint().expandedTo(sizeHint()));
+}
+
+void ValveEditor::beginActivation(bool fresh) {
+    // The address is the board's the chooser handed over; a return to the window keeps it,
+    // whatever line the settings hold by then.
+    if (fresh)
+        takeAddressFromSettings();
+    valve::beginActivation(m, exchange().address(), fresh);
+    fill();
+}
+
+void ValveEditor::serialNumberRead(const QByteArray& serial, char revision) {
+    m.serialNumber = serial.left(5);
+    m.revision = revisionAfterRead(revision, m.serialNumber);
+    fill();
+}
+
+void ValveEditor::fill() {
+    const Filling fillingNow(*this);
+    const QSignalBlocker blockHeater(m_heaterSelector);
+    const int heater = qBound(0, m.heater, MaxLoop);
+    const HeaterLoop& loop = m.currentLoop();
+
+    setWindowTitle(windowCaption(exchange().address()));
+    m_defaultsMarker->setVisible(m.holdsDefaults);
+    m_closeButton->setText(QStringLiteral("Close"));
+    m_saveButton->setText(QStringLiteral("Save to file"));
+    m_loadButton->setText(QStringLiteral("Load from file"));
+    m_writeButton->setText(QStringLiteral("Write to controller"));
+    m_serial->writeButton()->setText(QStringLiteral("Write SN+Rev to controller"));
+    m_exportButton->setText(QStringLiteral("Download to file"));
+    m_defaultsButton->setText(QStringLiteral("Set Default"));
+
+    showEntries(loopEntries(m));
+    m_serial->showRevision(m.revision, false);
+    fillRows(heater);
+
+    m_noHysteresisBox->setChecked(loop.AllowHyst);
+    m_usePidBox->setChecked(loop.UsePID);
+    for (const GainEdit& g : std::as_const(m_gainEdits))
+        g.edit->setEnabled(gainEditsEnabled(loop));
+
+    fillOutputs();
+
+    m_deltaModeBox->setChecked(m.set.Delta);
+    for (int k = 0; k < BorderRowCount; ++k) {
+        const TemperatureRow& r = row(borderRow(k));
+        r.absolute->setEnabled(absoluteEditsEnabled(m.set));
+        r.delta->setEnabled(deltaEditsEnabled(m.set));
+    }
+
+    m_heaterSelector->setValue(heater);
+    m_heaterNumber->setText(QString::number(heater));
+    m_heaterName->setText(loopNameText(loop));
+    m_sensorType->setText(sensorText(loop));
+
+    fillOverview(heater);
+}
+
+void ValveEditor::fillRows(int heater) {
+    const HeaterLoop& loop = m.currentLoop();
+    const ShownRows shown = shownRows(heater);
+    for (const Row r : AllRows) {
+        const TemperatureRow& tr = row(r);
+        tr.caption->setText(rowCaption(r, heater));
+        BorderBand::showText(tr.text, rowConversionText(loop, r));
+    }
+    // The set-point row and the fast-low row show in every view.
+    for (int k = 0; k < BorderRowCount; ++k) {
+        const TemperatureRow& tr = row(borderRow(k));
+        for (QWidget* w : {static_cast<QWidget*>(tr.caption), static_cast<QWidget*>(tr.absolute),
+                           static_cast<QWidget*>(tr.delta), static_cast<QWidget*>(tr.text)})
+            w->setVisible(shown.borders[size_t(k)]);
+    }
+    m_stepsAndDeltas->setVisible(shown.stepsAndDeltas);
+    m_noHysteresisBox->setVisible(shown.allowHyst);
+    m_pidGroup->setVisible(shown.pid);
+}
+
+void ValveEditor::fillOutputs() {
+    const auto states = outputBoxStates(m.set);
+    for (size_t i = 0; i < OutputBoxes.size(); ++i)
+        m_so->box(OutputBoxes[i].output)->setChecked(states[i]);
+    m_so->showCommand(soCommand(m.set, exchange().addressText()));
+}
+
+void ValveEditor::fillOverview(int heater) {
+    m_overview->showRows(overviewRows(m.set));
+    m_overview->selectRow(heater);
+}
+
+QList<QStringList> ValveEditor::overviewRows(const ParameterSet& set) {
+    QList<QStringList> rows;
+    for (int loop = 0; loop < ParameterSet::LoopCount; ++loop) {
+        QStringList cells;
+        for (int column = 0; column < GridColumns; ++column)
+            cells << gridCell(set, loop, column);
+        rows << cells;
+    }
+    return rows;
+}
+
+LoopEntries ValveEditor::entries() const {
+    LoopEntries e;
+    for (const EntryEdit& f : m_entryEdits)
+        e.*f.entry = f.edit->text();
+    for (int k = 0; k < BorderRowCount; ++k) {
+        const TemperatureRow& tr = m_rows[size_t(borderRow(k))];
+        e.absolute[size_t(k)] = tr.absolute->text();
+        e.delta[size_t(k)] = tr.delta->text();
+    }
+    return e;
+}
+
+void ValveEditor::showEntries(const LoopEntries& e) {
+    for (const EntryEdit& f : std::as_const(m_entryEdits))
+        if (f.edit != m_keepTextOf)
+            setEditText(f.edit, e.*f.entry);
+    for (int k = 0; k < BorderRowCount; ++k) {
+        const TemperatureRow& tr = row(borderRow(k));
+        setEditText(tr.absolute, e.absolute[size_t(k)]);
+        setEditText(tr.delta, e.delta[size_t(k)]);
+    }
+}
+
+void ValveEditor::takeValues() {
+    // An unreadable edit stops the taking with one message; the refill then puts back what
+    // the loop holds.
+    showOutcome(takeLoopEntries(m, entries()));
+    fill();
+}
+
+void ValveEditor::takeGainWhileTyping(const GainEdit& g) {
+    // Taken at every key while the text reads as a number; a number half typed ("", "-")
+    // waits for the next key, and unreadable text is reported when the edit is left. The
+    // edit keeps what the user typed instead of being refilled under the cursor.
+    if (!takeGainAtKey(m, g.gain, g.edit->text()))
+        return;
+    m_keepTextOf = g.edit;
+    fill();
+    m_keepTextOf = nullptr;
+}
+
+void ValveEditor::takeOutputs() {
+    std::array<bool, ParameterSet::OutputCount> boxes{};
+    for (size_t i = 0; i < OutputBoxes.size(); ++i)
+        boxes[i] = m_so->box(OutputBoxes[i].output)->isChecked();
+    takeOutputBoxes(m, boxes);
+    fill();
+}
+
+void ValveEditor::showLoop(int loop) {
+    // What the user typed for the loop shown belongs to that loop, not to the next one; edits
+    // left as the refill put them change nothing (and keep the defaults marker).
+    const LoopEntries typed = entries();
+    if (typed != loopEntries(m))
+        showOutcome(takeLoopEntries(m, typed));
+    m.heater = qBound(0, loop, MaxLoop);
+    fill();
+}
+
+void ValveEditor::deltaModeClicked() {
+    m.set.Delta = m_deltaModeBox->isChecked();
+    fill();
+}
+
+void ValveEditor::noHysteresisClicked() {
+    m.currentLoop().AllowHyst = m_noHysteresisBox->isChecked();
+    m.holdsDefaults = false;
+    fill();
+}
+
+void ValveEditor::usePidClicked() {
+    m.currentLoop().UsePID = m_usePidBox->isChecked();
+    m.holdsDefaults = false;
+    fill();
+}
+
+void ValveEditor::revisionChosen(char revision) {
+    m.revision = revision;
+    setWindowTitle(captionWithRevision(windowTitle(), revision));
+}
+
+void ValveEditor::loadDefaults() {
+    m.setDefaults();
+    fill();
+}
+
+void ValveEditor::loadFile() {
+    const QString path = dialogs().openFileName(FileDialogRequest::forKind(ValveFile));
+    if (!path.isEmpty())
+        showOutcome(loadParameterSet(m, path));
+    fill();
+}
+
+void ValveEditor::saveFile() {
+    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ValveFile));
+    if (!path.isEmpty())
+        showOutcome(saveParameterSet(m, path));
+}
+
+void ValveEditor::writeBoard() {
+    runTransfer({QStringLiteral("Write to controller"), writeCommandCount(), CancelledWrite},
+                [set = m.set](Exchange& ex) { return valve::writeBoard(ex, set); });
+}
+
+void ValveEditor::exportScript() {
+    const QString file = scriptFileName(exchange().addressText());
+    runTransfer(
+        {QStringLiteral("Download to file"), writeCommandCount(), CancelledExport.arg(file)},
+        [set = m.set](Exchange& ex) { return valve::exportScript(ex, set); });
+}
+
+void ValveEditor::writeSerialNumber() {
+    runTransfer({QStringLiteral("Write SN+Rev to controller"),
+                 FamilyDescriptor::SerialWriteCommands, CancelledSerialWrite},
+                [model = m](Exchange& ex) { return writeSerial(ex, model); });
+}
+
+void ValveEditor::sendOutputs() {
+    runCommand([set = m.set](Exchange& ex) { return sendSo(ex, set); });
+}
+
+} // namespace stelvar
