@@ -3,6 +3,7 @@
 // board chooser's hand-over reaches every editor the same way (EditorWindow::handOver).
 
 #include "editors/sensor2editor.h"
+#include "editors/sensoreditor.h"
 #include "stelvarapp.h"
 
 namespace stelvar {
@@ -16,6 +17,7 @@ template <class Editor> EditorFactory make() {
 EditorFactories builtInEditors() {
     return {
         {Family::Sensor2, make<Sensor2Editor>()},
+        {Family::Sensor, make<SensorEditor>()},
     };
 }
 
