@@ -62,7 +62,8 @@ Outcome takeEdits(SensorModel& model, const ChannelEdits& edits) {
     bool readable = takeSF(channel, edits.sf);
     readable = takeAverage(channel, edits.average) && readable;
     takeName(channel, edits.name);
-    model.set.SN = model.boardSerial = serialOfField(edits.serial);
+    if (edits.serial != QLatin1String(UnreadSerialNumber))
+        model.set.SN = model.boardSerial = serialOfField(edits.serial);
     model.holdsDefaults = false;
     takeRange(channel, edits.rangeListIndex);
     if (!readable)

@@ -49,6 +49,8 @@ void takeName(AnalogChannel& channel, const QString& text);
 void takeRange(AnalogChannel& channel, int listIndex);
 // The serial number field: zeros in front to five characters, cut to five (42 gives 00042).
 QByteArray serialOfField(const QString& text);
+// What the serial number field shows when the board's serial number could not be read.
+constexpr char UnreadSerialNumber[] = "-----";
 
 // What the window holds for the shown channel and the serial number field when it takes
 // them over (a field is left, Enter released, the range picked, a selector moved).
@@ -62,7 +64,9 @@ struct ChannelEdits {
 // Takes the edits into the shown channel (model.entry, model.channel), the serial number into
 // both the file's (set.SN) and the board's (boardSerial), and clears holdsDefaults. A field
 // that is not a number keeps its value while the other fields are taken; the outcome then
-// fails with "wrong input".
+// fails with "wrong input". A serial number field that still reads "-----" says only that the
+// board did not tell its number: both serial numbers stay as they are, so that a channel edit
+// after a failed read does not put "-----" into the parameter file.
 Outcome takeEdits(SensorModel& model, const ChannelEdits& edits);
 
 // --- captions ---

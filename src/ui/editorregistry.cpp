@@ -5,6 +5,7 @@
 #include "editors/sensor2editor.h"
 #include "editors/watchdogeditor.h"
 #include "editors/valveeditor.h"
+#include "editors/sensoreditor.h"
 #include "stelvarapp.h"
 
 namespace stelvar {
@@ -20,6 +21,7 @@ EditorFactories builtInEditors() {
         {Family::Sensor2, make<Sensor2Editor>()},
         {Family::Watchdog, make<WatchdogEditor>()},
         {Family::Valve, make<ValveEditor>()},
+        {Family::Sensor, make<SensorEditor>()},
     };
 }
 

@@ -109,6 +109,37 @@ private slots:
         QCOMPARE(others, before);
     }
 
+    // After a failed read the serial number field reads "-----"; taking the channel's edits
+    // then must not make that the serial number of the file or of the board.
+    void serialFieldAfterAFailedRead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("boardBefore");
+        QTest::addColumn<QByteArray>("fileSerial");
+        QTest::addColumn<QByteArray>("boardSerial");
+        QTest::newRow("still the failed read")
+            << "-----" << QByteArray("-----") << QByteArray("12345") << QByteArray("-----");
+        QTest::newRow("typed after the failed read")
+            << "42" << QByteArray("-----") << QByteArray("00042") << QByteArray("00042");
+        QTest::newRow("cleared after the failed read")
+            << "" << QByteArray("-----") << QByteArray("00000") << QByteArray("00000");
+        QTest::newRow("a board's number")
+            << "S0020" << QByteArray("S0020") << QByteArray("S0020") << QByteArray("S0020");
+    }
+    void serialFieldAfterAFailedRead() {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, boardBefore);
+        SensorModel m;
+        m.setDefaults();
+        m.set.SN = "12345"; // as a loaded file brought it
+        m.boardSerial = boardBefore;
+        QVERIFY(sensor::takeEdits(m, ChannelEdits{"Flow", "64", "1", field, 7}).ok());
+        QTEST(m.set.SN, "fileSerial");
+        QTEST(m.boardSerial, "boardSerial");
+        // The channel's edits are taken all the same.
+        QCOMPARE(m.currentChannel().SF, 64);
+        QVERIFY(!m.holdsDefaults);
+    }
+
     // A range outside the list from a file shows no item and stays until one is picked.
     void rangeOutsideTheListIsKept() {
         SensorModel m;
