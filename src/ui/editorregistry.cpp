@@ -2,6 +2,7 @@
 // made. The shell creates the windows in its fixed order, whatever the order of the rows; the
 // board chooser's hand-over reaches every editor the same way (EditorWindow::handOver).
 
+#include "editors/calieditor.h"
 #include "editors/sensor2editor.h"
 #include "stelvarapp.h"
 
@@ -16,6 +17,7 @@ template <class Editor> EditorFactory make() {
 EditorFactories builtInEditors() {
     return {
         {Family::Sensor2, make<Sensor2Editor>()},
+        {Family::Cali, make<CaliEditor>()},
     };
 }
 
