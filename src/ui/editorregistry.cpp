@@ -2,6 +2,7 @@
 // made. The shell creates the windows in its fixed order, whatever the order of the rows; the
 // board chooser's hand-over reaches every editor the same way (EditorWindow::handOver).
 
+#include "editors/calieditor.h"
 #include "editors/sensor2editor.h"
 #include "editors/watchdogeditor.h"
 #include "editors/valveeditor.h"
@@ -22,6 +23,7 @@ EditorFactories builtInEditors() {
         {Family::Watchdog, make<WatchdogEditor>()},
         {Family::Valve, make<ValveEditor>()},
         {Family::Sensor, make<SensorEditor>()},
+        {Family::Cali, make<CaliEditor>()},
     };
 }
 
