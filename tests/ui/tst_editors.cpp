@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -52,6 +53,13 @@ void addFamilyRows() {
 int writeCommands(int address) {
     const BoardRef board = boardForAddress(address);
     return familyDescriptor(board.family)->writeCommands(board);
+}
+
+// Paces the line like a real one, slower for a board whose full write is short (the watchdog's
+// has seven commands), so that the user can act while the write runs.
+void paceForAWrite(int address) {
+    simulatorBus().setWireBaud(
+        qBound(2000, DefaultWireBaud * writeCommands(address) / 40, DefaultWireBaud));
 }
 
 QString readFailure(int address) {
@@ -151,7 +159,7 @@ private slots:
         EditorWindow* w = b.open(address);
         QVERIFY(w);
         simulatorBus().clearCommandLog();
-        simulatorBus().setWireBaud(DefaultWireBaud);
+        paceForAWrite(address);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -181,12 +189,14 @@ private slots:
 
         auto* cancel = child<QPushButton>(w, "transferCancel");
         QVERIFY(cancel->isVisible() && cancel->isEnabled());
-        const int doneAtCancel = w->runningTransfer()->done();
+        QPointer<LinkJob> job = w->runningTransfer();
         QTest::mouseClick(cancel, Qt::LeftButton);
+        // At most the command under way when Cancel was pressed goes out after those done.
+        const int doneAtCancel = job ? job->done() : writeCommands(address);
         QVERIFY(b.settle());
         simulatorBus().setWireBaud(0);
         const QList<QByteArray> sent = EditorBench::commandsTo(address);
-        QVERIFY2(sent.size() <= doneAtCancel + 2, qPrintable(QString::number(sent.size())));
+        QVERIFY2(sent.size() <= doneAtCancel + 1, qPrintable(QString::number(sent.size())));
         QVERIFY(!sent.last().startsWith("RL") && !sent.last().startsWith("RE"));
         QCOMPARE(b.dialogs().texts(), QStringList{CancelledWrite});
         QVERIFY(!cancel->isVisible());
@@ -231,7 +241,7 @@ private slots:
         EditorWindow* w = b.open(address);
         QVERIFY(w);
         simulatorBus().clearCommandLog();
-        simulatorBus().setWireBaud(DefaultWireBaud);
+        paceForAWrite(address);
         QTest::mouseClick(child<QPushButton>(w, "writeButton"), Qt::LeftButton);
         QTRY_VERIFY(!w->runningTransfer() || w->runningTransfer()->done() >= 2);
         w->close();
@@ -273,7 +283,7 @@ private slots:
         auto b = std::make_unique<EditorBench>();
         EditorWindow* w = b->open(address);
         QVERIFY(w);
-        simulatorBus().setWireBaud(DefaultWireBaud);
+        paceForAWrite(address);
         QTest::mouseClick(child<QPushButton>(w, "writeButton"), Qt::LeftButton);
         QTRY_VERIFY(!w->runningTransfer() || w->runningTransfer()->done() >= 2);
         const QStringList before = b->dialogs().texts();
