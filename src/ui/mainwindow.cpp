@@ -43,7 +43,7 @@ MainWindow::MainWindow(StelvarApp& app) : m_app(app) {
         ->setObjectName(QStringLiteral("infoAction"));
 
     // While an editor has the port open, the title names its device.
-    connect(&app.linkThread().link(), &SerialLink::portOpened, this, [this](const QString& device) {
+    connect(&app.linkThread(), &LinkThread::portOpened, this, [this](const QString& device) {
         setWindowTitle(QStringLiteral("Stelvar  (") + device + QLatin1Char(')'));
     });
 

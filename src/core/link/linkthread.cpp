@@ -1,9 +1,11 @@
 #include "link/linkthread.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QSemaphore>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace stelvar {
 
@@ -11,7 +13,7 @@ namespace {
 // The front end is handed progress and trace lines about 30 times a second.
 constexpr int TickMs = 33;
 // How often a job waiting for the user to see a message looks whether it was abandoned.
-constexpr int AbandonPollMs = 20;
+constexpr auto AbandonPoll = std::chrono::milliseconds(20);
 } // namespace
 
 struct LinkJob::State {
@@ -19,9 +21,120 @@ struct LinkJob::State {
     std::atomic<bool> abandoned{false};
     std::atomic<bool> running{false};
     std::atomic<int> done{0};
-    QMutex mutex;
+    std::mutex mutex;
     QStringList trace; // lines not yet taken by the front end
 };
+
+// What goes from one thread to the other, under one mutex.
+struct LinkThread::Handoff {
+    struct Run {
+        std::shared_ptr<LinkJob::State> state;
+        LinkJobFunction function;
+        LinkJob* job; // only passed back, never touched on the link thread
+    };
+    struct Finished {
+        LinkJob* job;
+        Outcome outcome;
+    };
+    struct Report {
+        std::shared_ptr<LinkJob::State> state;
+        Message message;
+    };
+    struct PortEvent {
+        bool opened; // else lost
+        QString device;
+    };
+
+    explicit Handoff(LinkThread* owner) : owner(owner) {}
+
+    // Wakes the owner's thread to take what is waiting for it.
+    void wakeOwner() { QMetaObject::invokeMethod(owner, "deliver", Qt::QueuedConnection); }
+
+    LinkThread* const owner;
+    std::mutex mutex;
+    std::condition_variable reportSeen;
+    std::deque<Run> toRun;
+    std::deque<Finished> finished;
+    std::deque<Report> reports;
+    std::deque<PortEvent> portEvents;
+    quint64 reportsPosted = 0;
+    quint64 reportsSeen = 0;
+};
+
+// Runs the jobs on the link thread, one per wake-up, in the order they were queued.
+class LinkThread::Worker final : public QObject {
+    Q_OBJECT
+public:
+    Worker(std::shared_ptr<Handoff> handoff, SerialLink* link)
+        : m_handoff(std::move(handoff)), m_link(link) {}
+
+    Q_INVOKABLE void runNext();
+    // Closes the port and lets the link go, on this thread where the port lives.
+    Q_INVOKABLE void shutDown() {
+        m_link->close();
+        delete m_link;
+        m_link = nullptr;
+    }
+
+private:
+    std::shared_ptr<Handoff> m_handoff;
+    SerialLink* m_link;
+};
+
+// The link's observer while a job runs: on the link thread.
+class LinkThread::Observer final : public LinkObserver {
+public:
+    Observer(std::shared_ptr<Handoff> handoff, std::shared_ptr<LinkJob::State> state)
+        : m_handoff(std::move(handoff)), m_state(std::move(state)) {}
+
+    bool cancelled() const override { return m_state->cancelled.load(); }
+    void commandDone() override { ++m_state->done; }
+    void traceLine(const QString& line) override {
+        std::lock_guard lock(m_state->mutex);
+        m_state->trace.append(line);
+    }
+    void report(const Message& message) override {
+        if (m_state->abandoned)
+            return;
+        // The front end shows the message in its own thread; the job goes on once the user
+        // has seen it, or at once when the job is abandoned meanwhile.
+        std::unique_lock lock(m_handoff->mutex);
+        const quint64 id = m_handoff->reportsPosted++;
+        m_handoff->reports.push_back({m_state, message});
+        m_handoff->wakeOwner();
+        while (m_handoff->reportsSeen <= id && !m_state->abandoned)
+            m_handoff->reportSeen.wait_for(lock, AbandonPoll);
+    }
+
+private:
+    std::shared_ptr<Handoff> m_handoff;
+    std::shared_ptr<LinkJob::State> m_state;
+};
+
+void LinkThread::Worker::runNext() {
+    Handoff::Run run;
+    {
+        std::lock_guard lock(m_handoff->mutex);
+        if (m_handoff->toRun.empty())
+            return;
+        run = std::move(m_handoff->toRun.front());
+        m_handoff->toRun.pop_front();
+    }
+    Outcome outcome = Outcome::cancelled();
+    if (!run.state->abandoned) {
+        run.state->running = true;
+        Observer observer(m_handoff, run.state);
+        m_link->setObserver(&observer);
+        outcome = run.function(*m_link);
+        m_link->setObserver(nullptr);
+        run.state->running = false;
+    }
+    // The job's function and what it holds go here, on the thread that used them.
+    run.function = nullptr;
+    std::lock_guard lock(m_handoff->mutex);
+    m_handoff->finished.push_back({run.job, outcome});
+    m_handoff->wakeOwner();
+}
 
 LinkJob::LinkJob(std::shared_ptr<State> state, int total, QObject* parent)
     : QObject(parent), m_state(std::move(state)), m_total(total) {}
@@ -54,52 +167,28 @@ void LinkJob::abandon() {
 }
 
 QStringList LinkJob::takeTraceLines() {
-    QMutexLocker lock(&m_state->mutex);
+    std::lock_guard lock(m_state->mutex);
     return std::exchange(m_state->trace, {});
 }
 
-// The link's observer while a job runs: on the link thread.
-class LinkThread::Observer final : public LinkObserver {
-public:
-    Observer(LinkThread* owner, std::shared_ptr<LinkJob::State> state)
-        : m_owner(owner), m_state(std::move(state)) {}
-
-    bool cancelled() const override { return m_state->cancelled.load(); }
-    void commandDone() override { ++m_state->done; }
-    void traceLine(const QString& line) override {
-        QMutexLocker lock(&m_state->mutex);
-        m_state->trace.append(line);
-    }
-    void report(const Message& message) override {
-        if (m_state->abandoned)
-            return;
-        // The front end shows the message in its own thread; the job goes on once the user
-        // has seen it, or at once when the job is abandoned meanwhile.
-        auto seen = std::make_shared<QSemaphore>();
-        LinkThread* owner = m_owner;
-        auto state = m_state;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, state, message, seen] {
-                if (!state->abandoned)
-                    owner->present(message);
-                seen->release();
-            },
-            Qt::QueuedConnection);
-        while (!seen->tryAcquire(1, AbandonPollMs))
-            if (m_state->abandoned)
-                return;
-    }
-
-private:
-    LinkThread* m_owner;
-    std::shared_ptr<LinkJob::State> m_state;
-};
-
-LinkThread::LinkThread(QObject* parent) : QObject(parent) {
+LinkThread::LinkThread(QObject* parent)
+    : QObject(parent), m_handoff(std::make_shared<Handoff>(this)) {
     m_thread.setObjectName(QStringLiteral("link"));
-    m_worker = new QObject;
     m_link = new SerialLink;
+    m_worker = new Worker(m_handoff, m_link);
+    // The link tells of its port on the link thread; the news crosses with the rest.
+    const std::shared_ptr<Handoff> handoff = m_handoff;
+    const auto portEvent = [handoff](bool opened, const QString& device) {
+        std::lock_guard lock(handoff->mutex);
+        handoff->portEvents.push_back({opened, device});
+        handoff->wakeOwner();
+    };
+    connect(
+        m_link, &SerialLink::portOpened, m_link,
+        [portEvent](const QString& device) { portEvent(true, device); }, Qt::DirectConnection);
+    connect(
+        m_link, &SerialLink::portLost, m_link,
+        [portEvent](const QString& device) { portEvent(false, device); }, Qt::DirectConnection);
     m_worker->moveToThread(&m_thread);
     m_link->moveToThread(&m_thread);
     m_ticker.setInterval(TickMs);
@@ -111,16 +200,15 @@ LinkThread::~LinkThread() {
     m_ticker.stop();
     for (LinkJob* job : std::as_const(m_jobs))
         job->abandon();
+    {
+        // A job waiting for the user to see a message goes on without.
+        std::lock_guard lock(m_handoff->mutex);
+        m_handoff->reportSeen.notify_all();
+    }
     // The port lives on the link thread and is closed there, after whatever job runs now
-    // (abandoned, it stops before its next command).
-    SerialLink* link = m_link;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [link] {
-            link->close();
-            delete link;
-        },
-        Qt::BlockingQueuedConnection);
+    // (abandoned, it stops before its next command) and the jobs still queued (abandoned,
+    // they do not run).
+    QMetaObject::invokeMethod(m_worker, "shutDown", Qt::BlockingQueuedConnection);
     m_link = nullptr;
     m_thread.quit();
     m_thread.wait();
@@ -146,24 +234,46 @@ LinkJob* LinkThread::start(LinkJobFunction function, int total) {
         emit busyChanged(true);
     if (!m_ticker.isActive())
         m_ticker.start();
-    SerialLink* link = m_link;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, link, state, function = std::move(function), job] {
-            Outcome outcome = Outcome::cancelled();
-            if (!state->abandoned) {
-                state->running = true;
-                Observer observer(this, state);
-                link->setObserver(&observer);
-                outcome = function(*link);
-                link->setObserver(nullptr);
-                state->running = false;
-            }
-            QMetaObject::invokeMethod(
-                this, [this, job, outcome] { finishJob(job, outcome); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_handoff->mutex);
+        m_handoff->toRun.push_back({std::move(state), std::move(function), job});
+    }
+    QMetaObject::invokeMethod(m_worker, "runNext", Qt::QueuedConnection);
     return job;
+}
+
+void LinkThread::deliver() {
+    // Messages first: a job waiting for one has not ended yet.
+    for (;;) {
+        Handoff::Report report;
+        {
+            std::lock_guard lock(m_handoff->mutex);
+            if (m_handoff->reports.empty())
+                break;
+            report = std::move(m_handoff->reports.front());
+            m_handoff->reports.pop_front();
+        }
+        if (!report.state->abandoned)
+            present(report.message);
+        std::lock_guard lock(m_handoff->mutex);
+        ++m_handoff->reportsSeen;
+        m_handoff->reportSeen.notify_all();
+    }
+    std::deque<Handoff::PortEvent> portEvents;
+    std::deque<Handoff::Finished> finished;
+    {
+        std::lock_guard lock(m_handoff->mutex);
+        portEvents.swap(m_handoff->portEvents);
+        finished.swap(m_handoff->finished);
+    }
+    for (const Handoff::PortEvent& e : portEvents) {
+        if (e.opened)
+            emit portOpened(e.device);
+        else
+            emit portLost(e.device);
+    }
+    for (const Handoff::Finished& f : finished)
+        finishJob(f.job, f.outcome);
 }
 
 void LinkThread::tick() {
@@ -187,3 +297,5 @@ void LinkThread::finishJob(LinkJob* job, const Outcome& outcome) {
 }
 
 } // namespace stelvar
+
+#include "linkthread.moc"

@@ -4,6 +4,10 @@
 // LinkJob: progress and trace lines (collected, handed over about 30 times a second), the
 // messages the link has for the user on the way (the job waits until the user has seen
 // each), and at the end its outcome. Nothing here runs or waits for window events.
+//
+// Everything that crosses between the threads goes through queues under one mutex; the
+// threads' event loops only carry the wake-ups, so the hand-over is plain to see (also for
+// ThreadSanitizer).
 
 #include "link/seriallink.h"
 #include "outcome.h"
@@ -23,8 +27,8 @@ class LinkThread;
 // editor that started it, returns the outcome.
 using LinkJobFunction = std::function<Outcome(SerialLink& link)>;
 
-// The front end's handle on one job. It lives in the thread that started the job; the link
-// thread deletes it (later) once its finished signal has been handled.
+// The front end's handle on one job. It lives in the thread that started the job and is
+// deleted (later) once its finished signal has been handled.
 class LinkJob : public QObject {
     Q_OBJECT
 public:
@@ -88,15 +92,23 @@ public:
 
 signals:
     void busyChanged(bool busy);
+    // The link opened a port (the main window shows its name in the title).
+    void portOpened(const QString& deviceName);
+    // The port went away under a job (adapter unplugged, far end hung up).
+    void portLost(const QString& deviceName);
 
 private:
+    struct Handoff;
+    class Worker;
     class Observer;
+    Q_INVOKABLE void deliver();
     void finishJob(LinkJob* job, const Outcome& outcome);
     void present(const Message& message);
     void tick();
 
+    std::shared_ptr<Handoff> m_handoff;
     QThread m_thread;
-    QObject* m_worker = nullptr; // lives on the link thread; jobs are queued to it
+    Worker* m_worker = nullptr; // lives on the link thread
     SerialLink* m_link = nullptr;
     std::function<void(const Message&)> m_presenter;
     QList<LinkJob*> m_jobs; // started and not yet finished, in order
