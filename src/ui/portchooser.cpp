@@ -6,9 +6,11 @@
 #include "stelvarapp.h"
 #include "widgets/userdialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace stelvar {
@@ -57,6 +59,10 @@ void PortChooser::fill(const QString& select, bool keepTyped) {
     list()->clear();
     for (const PortEntry& port : std::as_const(ports))
         list()->addItem(portLabel(port), port.name);
+    // The drop-down shows whole lines even where the box is narrower than a long description.
+    QAbstractItemView* view = list()->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) +
+                          view->verticalScrollBar()->sizeHint().width());
     const int index = list()->findData(select, NameRole);
     list()->setCurrentIndex(index);
     if (index < 0 && keepTyped)
