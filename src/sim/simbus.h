@@ -30,6 +30,7 @@ struct BoardFaults {
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer
     int hangUpAfter = 0;       // the port goes away when a command follows the Nth
+    int misstoreWrite = 0;     // the Nth memory write is acknowledged, its first byte kept + 1
 };
 
 struct TimedChunk {
@@ -123,6 +124,7 @@ private:
         int attempts = 0;
         int commandsHeard = 0;
         int answersSent = 0;
+        int writesTaken = 0;
     };
 
     Reply complete(const QByteArray& text, bool framed);
