@@ -3,6 +3,7 @@
 #include "folders.h"
 #include "link/exchange.h"
 #include "peerbench.h"
+#include "recordfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,6 +113,26 @@ private slots:
         QVERIFY(!b.peer.commands().isEmpty());
         for (const QByteArray& command : b.peer.commands())
             QCOMPARE(command, QByteArray("RL018\r"));
+    }
+
+    // The open and save dialogs of parameter files start in the program's folder, as a
+    // portable copy always did; an installed program's folder takes no files, so there they
+    // start in the user's documents.
+    void parameterFileDialogsStartWhereFilesMayBeWritten_data() {
+        QTest::addColumn<bool>("programFolderWritable");
+        QTest::addColumn<QString>("preset");
+        QTest::newRow("portable") << true
+                                  << QCoreApplication::applicationDirPath() + "/DataSet.ssg";
+        QTest::newRow("installed") << false << m_home.filePath("Documents/DataSet.ssg");
+    }
+    void parameterFileDialogsStartWhereFilesMayBeWritten() {
+        QFETCH(bool, programFolderWritable);
+        QFETCH(QString, preset);
+        setFolderWriteCheck([&](const QString& folder) {
+            return programFolderWritable || folder != QCoreApplication::applicationDirPath();
+        });
+        const ParameterFileKind kind{"ssg", "Konfigurationsdateien (*.ssg)|*.ssg", "DataSet", 1};
+        QCOMPARE(kind.presetPath(), preset);
     }
 
     void cancelledExportSaysNothingMore() {
