@@ -5,8 +5,10 @@
 # programs, the desktop entry, the icon and the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# dpkg-shlibdeps (dpkg-dev) finds the run-time libraries; file tells it the executables.
-scripts/deps.sh dpkg-dev file
+# dpkg-shlibdeps (dpkg-dev) finds the run-time libraries; file tells it the executables;
+# desktop-file-validate checks the menu entry.
+scripts/deps.sh dpkg-dev file desktop-file-utils
+desktop-file-validate packaging/stelvar.desktop
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTELVAR_TESTS=OFF -DSTELVAR_BENCH=OFF >/dev/null
 cmake --build build-package
 rm -f out/stelvar_*.deb
