@@ -1,6 +1,7 @@
 // Program entry: the dialogs, the windows, the message loop.
 
 #include "mainwindow.h"
+#include "pictures.h"
 #include "stelvarapp.h"
 #include "widgets/widgetdialogs.h"
 
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stelvar"));
+    QApplication::setWindowIcon(stelvar::programIcon());
+    // Desktops find the installed entry (stelvar.desktop) for the program's windows by this
+    // name, and with it the name and icon of the menu.
+    QGuiApplication::setDesktopFileName(QStringLiteral("stelvar"));
 
     stelvar::WidgetDialogs widgetDialogs;
     stelvar::setDialogs(&widgetDialogs);

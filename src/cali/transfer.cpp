@@ -1,10 +1,10 @@
 #include "cali/transfer.h"
 
 #include "cali/conversions.h"
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
-#include "link/scriptexport.h"
 
 #include <cmath>
 #include <limits>
@@ -331,11 +331,8 @@ Outcome writeBoard(Exchange& ex, const CaliParameters& c, const QString& scriptF
 }
 
 Outcome exportScript(Exchange& ex, const CaliParameters& c) {
-    const QString file = scriptFileName(ex.addressText());
-    QString error;
-    if (!resetScriptFile(file, &error))
-        return Outcome::failure(errorMessage(error));
-    return writeBoard(ex, c, file);
+    return exportScriptFile(ex.addressText(),
+                            [&](const QString& file) { return writeBoard(ex, c, file); });
 }
 
 Outcome sendSetPoint(Exchange& ex, SetPointChannel channel, float percent) {

@@ -1,5 +1,7 @@
 #include "recordfile.h"
 
+#include "folders.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,12 @@
 namespace stelvar {
 
 QString ParameterFileKind::presetPath() const {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(defaultStem) +
-           QLatin1Char('.') + QLatin1String(suffix);
+    // An installed program's folder takes no files: its dialogs start in the user's documents.
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!canWriteInFolderOnce(folder))
+        folder = userDocumentsFolder();
+    return folder + QLatin1Char('/') + QLatin1String(defaultStem) + QLatin1Char('.') +
+           QLatin1String(suffix);
 }
 
 FileRead readFileHead(const QString& path, qint64 maxBytes) {

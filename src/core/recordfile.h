@@ -13,9 +13,10 @@ struct ParameterFileKind {
     const char* suffix;      // "ssg"
     const char* filter;      // "Konfigurationsdateien (*.ssg)|*.ssg"
     const char* defaultStem; // "DataSet": the dialogs start at the program's folder + stem
+                             // (the user's documents when the program's folder is read-only)
     qint64 size;             // bytes of a complete file
 
-    // The program's folder + stem + "." + suffix.
+    // The program's folder (or the user's documents) + stem + "." + suffix.
     QString presetPath() const;
 };
 

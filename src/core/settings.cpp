@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "folders.h"
 #include "recordfile.h"
 
 #include <QCoreApplication>
@@ -32,24 +33,49 @@ Settings Settings::fromImage(const QByteArray& image) {
 
 namespace {
 QString g_settingsDirectory;
+
+constexpr QLatin1String FileName("Stelvar.cfg");
+
+QString programFolder() {
+    return g_settingsDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
+                                         : g_settingsDirectory;
 }
+
+QString programFolderFile() {
+    return QDir(programFolder()).filePath(FileName);
+}
+
+QString userFile() {
+    return QDir(userConfigFolder()).filePath(FileName);
+}
+
+bool portable() {
+    return canWriteInFolderOnce(programFolder());
+}
+} // namespace
 
 void setSettingsDirectory(const QString& directory) {
     g_settingsDirectory = directory;
 }
 
 QString settingsFilePath() {
-    const QString dir = g_settingsDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                      : g_settingsDirectory;
-    return QDir(dir).filePath(QStringLiteral("Stelvar.cfg"));
+    return portable() ? programFolderFile() : userFile();
+}
+
+QString settingsReadPath() {
+    if (portable())
+        return programFolderFile();
+    const QString own = userFile();
+    return QFileInfo::exists(own) || !QFileInfo::exists(programFolderFile()) ? own
+                                                                             : programFolderFile();
 }
 
 bool settingsFileExists() {
-    return QFileInfo::exists(settingsFilePath());
+    return QFileInfo::exists(settingsReadPath());
 }
 
 Outcome readSettingsFile(Settings& settings) {
-    const QString path = settingsFilePath();
+    const QString path = settingsReadPath();
     if (!QFileInfo::exists(path))
         return Outcome::success();
     if (QFileInfo(path).isDir())
@@ -74,8 +100,12 @@ Outcome readSettingsFile(Settings& settings) {
 Outcome writeSettingsFile(const Settings& settings) {
     if (!settings.portChosen())
         return Outcome::success();
+    const QString path = settingsFilePath();
+    // The user's configuration folder may not be there yet; a failure to make it shows in
+    // the write's error.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    if (!writeFileAtomically(settingsFilePath(), settings.toImage(), &error))
+    if (!writeFileAtomically(path, settings.toImage(), &error))
         return Outcome::failure(errorMessage(error));
     return Outcome::success();
 }

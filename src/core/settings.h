@@ -1,7 +1,8 @@
 #pragma once
-// The program's settings: the 300-byte settings record and its file "Stelvar.cfg" next to the
-// executable. The record's byte layout is the file's; the field names in the layout below are
-// the ones older documents use (Lang, ActCom, RS232, AktVaskModul, AktVaskModulName).
+// The program's settings: the 300-byte settings record and its file "Stelvar.cfg", next to
+// the executable or in the user's configuration folder. The record's byte layout is the file's; the
+// field names in the layout below are the ones older documents use (Lang, ActCom, RS232,
+// AktVaskModul, AktVaskModulName).
 
 #include "outcome.h"
 #include "recordimage.h"
@@ -40,17 +41,28 @@ static_assert(naturallyAligned(Settings::Rs232Field, 4) &&
               naturallyAligned(Settings::BoardListIndexField, 4));
 static_assert(Settings::BoardLineField.end() == Settings::Size);
 
-// The settings file lives next to the executable; tests point it elsewhere.
-void setSettingsDirectory(const QString& directory); // empty: the executable's directory
+// Where the settings file is. Next to the executable when the program may write there (a
+// copied, portable program); otherwise in the user's configuration folder, and a file next to
+// the executable is then still read (an administrator's default) until the user's own exists.
+// Whether the program's folder may be written is found out once and kept.
+//
+// Tests point the program's folder elsewhere; empty: the executable's folder.
+void setSettingsDirectory(const QString& directory);
 
+// The file that changes are written to.
 QString settingsFilePath();
+// The file the next read takes: the user's, or while it is missing the program folder's
+// default. Equal to settingsFilePath() when the program's folder may be written.
+QString settingsReadPath();
+// A file to read is there.
 bool settingsFileExists();
 // Reads the file into settings: the last whole 300-byte record wins; a file shorter than one
 // record changes nothing, and so does a missing file. A file error fails with the file
 // system's text; settings keep what they had.
 Outcome readSettingsFile(Settings& settings);
 // Writes settings as the file's only content, unless no port has been chosen. The file is
-// replaced as a whole or not at all; a file error fails with the file system's text.
+// replaced as a whole or not at all (the user's configuration folder is made when missing); a
+// file error fails with the file system's text.
 Outcome writeSettingsFile(const Settings& settings);
 
 } // namespace stelvar

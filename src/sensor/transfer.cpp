@@ -1,8 +1,8 @@
 #include "sensor/transfer.h"
 
+#include "folders.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
-#include "link/scriptexport.h"
 #include "numbers.h"
 
 #include <array>
@@ -62,11 +62,8 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptF
 Outcome exportScript(Exchange& ex, const ParameterSet& set) {
     // An export starts afresh: a script error of an earlier one would halt this one at once.
     ex.beginJob();
-    const QString file = scriptFileName(ex.addressText());
-    QString error;
-    if (!resetScriptFile(file, &error))
-        return Outcome::failure(errorMessage(error));
-    return writeBoard(ex, set, file);
+    return exportScriptFile(ex.addressText(),
+                            [&](const QString& file) { return writeBoard(ex, set, file); });
 }
 
 QByteArray soCommand(const ParameterSet& set, const QByteArray& addressText) {

@@ -46,7 +46,8 @@ constexpr int writeCommandCount() {
     return TableWrites + 1;
 }
 
-// Scripts the full write into "Board_" + address + ".conf" in the working directory.
+// Scripts the full write into "Board_" + address + ".conf" in the working folder, or in the
+// user's documents when that cannot be written (folders.h).
 Outcome exportScript(Exchange& ex, const ParameterSet& set);
 
 // "SO" + address + blank + the output bits 8..1 as "1"/"0" + carriage return.

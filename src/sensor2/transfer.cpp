@@ -1,9 +1,9 @@
 #include "sensor2/transfer.h"
 
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
-#include "link/scriptexport.h"
 
 #include <array>
 #include <cmath>
@@ -244,11 +244,9 @@ Outcome sendUvSetPoint(Exchange& ex, int position) {
 }
 
 Outcome exportScript(Exchange& ex, const Sensor2Model& m) {
-    const QString file = scriptFileName(ex.addressText());
-    QString error;
-    if (!resetScriptFile(file, &error))
-        return Outcome::failure(errorMessage(error));
-    return writeBoard(ex, m, WriteScope::Full, file);
+    return exportScriptFile(ex.addressText(), [&](const QString& file) {
+        return writeBoard(ex, m, WriteScope::Full, file);
+    });
 }
 
 } // namespace stelvar::sensor2

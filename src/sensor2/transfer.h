@@ -55,7 +55,8 @@ QByteArray uvSetPointCommand(const QByteArray& addressText, int position);
 // it.
 Outcome sendUvSetPoint(Exchange& ex, int position);
 
-// Scripts the full write into "Board_" + address + ".conf" in the working directory.
+// Scripts the full write into "Board_" + address + ".conf" in the working folder, or in the
+// user's documents when that cannot be written (folders.h).
 Outcome exportScript(Exchange& ex, const Sensor2Model& m);
 
 } // namespace stelvar::sensor2

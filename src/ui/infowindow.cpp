@@ -1,7 +1,9 @@
 #include "infowindow.h"
 
 #include "pictures.h"
+#include "settings.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +64,7 @@ InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
     m_settingsFile->setObjectName(QStringLiteral("settingsFile"));
     m_settingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_settingsFile->setWordWrap(true);
+    showSettingsFile();
 
     auto* versionGrid = new QGridLayout;
     versionGrid->addWidget(versionCaption, 0, 0);
@@ -92,8 +95,18 @@ InfoWindow::InfoWindow(QWidget* parent) : QDialog(parent) {
     resize(466, 302);
 }
 
-void InfoWindow::showSettingsFile(const QString& path) {
-    m_settingsFile->setText(QStringLiteral("Settings: ") + path);
+void InfoWindow::showSettingsFile() {
+    const QString written = QDir::toNativeSeparators(settingsFilePath());
+    const QString read = QDir::toNativeSeparators(settingsReadPath());
+    m_settingsFile->setText(
+        read == written
+            ? QStringLiteral("Settings: %1").arg(written)
+            : QStringLiteral("Settings: %1, read from %2 until changed").arg(written, read));
+}
+
+void InfoWindow::showEvent(QShowEvent* event) {
+    showSettingsFile();
+    QDialog::showEvent(event);
 }
 
 } // namespace stelvar

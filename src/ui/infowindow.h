@@ -1,5 +1,6 @@
 #pragma once
-// The info window: program name, version, version date and the change history.
+// The info window: program name, version, version date, the change history and the settings
+// file in use.
 
 #include <QDialog>
 
@@ -15,8 +16,13 @@ class InfoWindow : public QDialog {
 public:
     explicit InfoWindow(QWidget* parent);
 
-    // Where the program keeps its settings, shown under the version.
-    void showSettingsFile(const QString& path);
+    // Where the program keeps its settings, shown under the history: the file changes go to,
+    // and while it does not exist yet the administrator's default that is read instead.
+    // Brought up to date each time the window is shown.
+    void showSettingsFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* m_settingsFile = nullptr;

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +11,7 @@ namespace {
 
 constexpr QSize BackgroundSize(621, 348);
 constexpr QSize InfoBoardSize(240, 82);
+constexpr int IconSize = 256;
 
 const QColor Pcb(0x2f, 0x7d, 0x4f);
 const QColor PcbEdge(0x1d, 0x52, 0x33);
@@ -114,6 +117,23 @@ void drawLaptop(QPainter& p, const QRectF& screen) {
 }
 
 } // namespace
+
+QImage iconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(size) / IconSize, qreal(size) / IconSize);
+    drawIcon(p);
+    return image;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : IconSizes)
+        icon.addPixmap(QPixmap::fromImage(iconImage(size)));
+    return icon;
+}
 
 void drawBackground(QPainter& p) {
     const QRectF all(QPointF(0, 0), BackgroundSize);
@@ -222,6 +242,39 @@ void drawInfoBoard(QPainter& p) {
     p.setFont(font);
     p.setPen(QColor(0xd8, 0xdc, 0xe0));
     p.drawText(QRectF(84, 16, 72, 40), Qt::AlignCenter, QStringLiteral("STELVAR"));
+}
+
+void drawIcon(QPainter& p) {
+    // The main window's picture in small: boards of the rack on a night-blue tile, tapping the
+    // copper bus that runs off to the service PC.
+    const QRectF tile(8, 8, IconSize - 16, IconSize - 16);
+    QLinearGradient sky(tile.topLeft(), tile.bottomLeft());
+    sky.setColorAt(0, QColor(0x2a, 0x3d, 0x52));
+    sky.setColorAt(1, QColor(0x0d, 0x15, 0x1e));
+    p.setPen(QPen(QColor(0x9a, 0xa6, 0xb2), 6));
+    p.setBrush(sky);
+    p.drawRoundedRect(tile, 40, 40);
+
+    constexpr int cards = 3;
+    const qreal cardWidth = 46;
+    const qreal gap = 14;
+    const qreal left = (IconSize - cards * cardWidth - (cards - 1) * gap) / 2;
+    const qreal busY = 204;
+    QList<qreal> taps;
+    for (int i = 0; i < cards; ++i) {
+        const QRectF card(left + i * (cardWidth + gap), 52, cardWidth, 130);
+        drawCard(p, card, i);
+        taps << card.center().x();
+    }
+    p.setPen(QPen(Copper, 10, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(taps.first() - 24, busY), QPointF(IconSize - 34, busY));
+    p.setPen(QPen(Copper, 5));
+    for (const qreal x : taps)
+        p.drawLine(QPointF(x, 178), QPointF(x, busY));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Copper.lighter(120));
+    for (const qreal x : taps)
+        p.drawEllipse(QPointF(x, busY), 8, 8);
 }
 
 PaintedPicture::PaintedPicture(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {

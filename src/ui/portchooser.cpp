@@ -6,11 +6,27 @@
 #include "stelvarapp.h"
 #include "widgets/userdialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace stelvar {
+
+namespace {
+constexpr int NameRole = Qt::UserRole;
+}
+
+QString portLabel(const PortEntry& port) {
+    QString about = port.description;
+    // Many adapters repeat their maker in the product text ("FTDI FT232R").
+    if (!port.manufacturer.isEmpty() && !about.contains(port.manufacturer, Qt::CaseInsensitive))
+        about = about.isEmpty() ? port.manufacturer
+                                : QStringLiteral("%1 (%2)").arg(about, port.manufacturer);
+    return about.isEmpty() ? port.name : QStringLiteral("%1 \u2014 %2").arg(port.name, about);
+}
 
 PortChooser::PortChooser(StelvarApp& app, QWidget* parent)
     : ChooserDialog(QStringLiteral("portChooser"), QStringLiteral("Choose COM"), parent),
@@ -20,22 +36,52 @@ PortChooser::PortChooser(StelvarApp& app, QWidget* parent)
     list()->setInsertPolicy(QComboBox::NoInsert);
     // Shown while nothing is selected or typed.
     list()->lineEdit()->setPlaceholderText(QStringLiteral("ComboBoxChooseCOM"));
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    // Enter in the box confirms the choice; it never refreshes.
+    m_refresh->setAutoDefault(false);
+    connect(m_refresh, &QPushButton::clicked, this, &PortChooser::refresh);
+    addBesideList(m_refresh);
     resize(320, 240);
 }
 
-void PortChooser::activated() {
-    // Sorted as text, so COM10 comes before COM2.
-    QStringList names = m_app.portNames();
-    std::sort(names.begin(), names.end());
+QString PortChooser::chosenName() const {
+    const QString text = list()->currentText().trimmed();
+    const int listed = list()->findText(text);
+    return listed >= 0 ? list()->itemData(listed, NameRole).toString() : text;
+}
+
+void PortChooser::fill(const QString& select, bool keepTyped) {
+    // Sorted by name as text, so COM10 comes before COM2.
+    QList<PortEntry> ports = m_app.ports();
+    std::stable_sort(ports.begin(), ports.end(),
+                     [](const PortEntry& a, const PortEntry& b) { return a.name < b.name; });
     list()->clear();
-    list()->addItems(names);
-    list()->setCurrentIndex(list()->findText(fromBytes(m_app.settings.portName)));
+    for (const PortEntry& port : std::as_const(ports))
+        list()->addItem(portLabel(port), port.name);
+    // The drop-down shows whole lines even where the box is narrower than a long description.
+    QAbstractItemView* view = list()->view();
+    view->setMinimumWidth(view->sizeHintForColumn(0) +
+                          view->verticalScrollBar()->sizeHint().width());
+    const int index = list()->findData(select, NameRole);
+    list()->setCurrentIndex(index);
+    if (index < 0 && keepTyped)
+        list()->setEditText(select);
+}
+
+void PortChooser::activated() {
+    fill(fromBytes(m_app.settings.portName), false);
+}
+
+void PortChooser::refresh() {
+    // What the user picked or typed stays; it is selected in the new list when listed there.
+    fill(chosenName(), true);
 }
 
 void PortChooser::confirmed() {
-    // The entry shown in the box: a selected one or a typed path. With none, OK changes
-    // nothing, like Cancel.
-    const QString choice = list()->currentText().trimmed();
+    // The port in the box: a listed one or a typed path. With none, OK changes nothing, like
+    // Cancel.
+    const QString choice = chosenName();
     if (choice.isEmpty())
         return;
     m_app.settings.portName = toBytes(choice).left(SerialLink::MaxPortNameLength);

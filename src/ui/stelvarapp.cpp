@@ -34,7 +34,6 @@ StelvarApp::StelvarApp(EditorFactories editors, QObject* parent)
     createEditor(Family::Sensor, editors);
     createEditor(Family::Valve, editors);
     m_infoWindow = adopt(new InfoWindow(m_mainWindow));
-    m_infoWindow->showSettingsFile(settingsFilePath());
     createEditor(Family::Cali, editors);
 }
 
@@ -45,8 +44,15 @@ StelvarApp::~StelvarApp() {
     m_linkThread.reset();
 }
 
-QStringList StelvarApp::portNames() const {
-    return m_linkThread->link().portNames();
+QList<PortEntry> StelvarApp::ports() const {
+    QList<PortEntry> out = m_portLister ? m_portLister() : systemPorts();
+    for (const QString& name : m_linkThread->link().extraPortNames())
+        out.append({name, {}, {}});
+    return out;
+}
+
+void StelvarApp::setPortLister(PortLister lister) {
+    m_portLister = std::move(lister);
 }
 
 void StelvarApp::createEditor(Family family, EditorFactories& factories) {

@@ -8,6 +8,7 @@
 
 #include "catalog.h"
 #include "link/linkthread.h"
+#include "portlist.h"
 #include "settings.h"
 #include "widgets/editorwindow.h"
 
@@ -46,8 +47,13 @@ public:
     Settings settings;
 
     LinkThread& linkThread() { return *m_linkThread; }
-    // The port names the port chooser offers.
-    QStringList portNames() const;
+    // The ports the port chooser offers: the machine's serial ports as the port list tells
+    // them, then the link's extra names ("SIMULATOR") without a description.
+    QList<PortEntry> ports() const;
+    // Where the machine's ports come from; tests make ports appear and go. Empty: the
+    // system's list.
+    using PortLister = std::function<QList<PortEntry>()>;
+    void setPortLister(PortLister lister);
 
     MainWindow* mainWindow() const { return m_mainWindow; }
     BoardChooser* boardChooser() const { return m_boardChooser; }
@@ -87,6 +93,7 @@ private:
     InfoWindow* m_infoWindow = nullptr;
     std::map<Family, EditorWindow*> m_editors;
     QPointer<EditorWindow> m_portOwner;
+    PortLister m_portLister;
 };
 
 } // namespace stelvar

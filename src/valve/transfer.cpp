@@ -1,8 +1,8 @@
 #include "valve/transfer.h"
 
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/exchange.h"
-#include "link/scriptexport.h"
 #include "valve/conversions.h"
 
 #include <QList>
@@ -80,11 +80,8 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptF
 }
 
 Outcome exportScript(Exchange& ex, const ParameterSet& set) {
-    const QString file = scriptFileName(ex.addressText());
-    QString error;
-    if (!resetScriptFile(file, &error))
-        return Outcome::failure(errorMessage(error));
-    return writeBoard(ex, set, file);
+    return exportScriptFile(ex.addressText(),
+                            [&](const QString& file) { return writeBoard(ex, set, file); });
 }
 
 QByteArray soCommand(const ParameterSet& set, const QByteArray& addressText) {

@@ -42,8 +42,9 @@ constexpr int writeCommandCount() {
     return ParameterSet::LoopCount * WritesPerLoop + 1;
 }
 
-// Scripts the full write into "Board_" + address + ".conf" in the working directory (the
-// file emptied first); the closing "RL" still goes to the board.
+// Scripts the full write into "Board_" + address + ".conf" in the working folder, or in the
+// user's documents when that cannot be written (folders.h); the file is emptied first, and
+// the closing "RL" still goes to the board.
 Outcome exportScript(Exchange& ex, const ParameterSet& set);
 
 // "SO" + address + blank + output bits 8..1 + carriage return.

@@ -1,9 +1,9 @@
 #include "watchdog/transfer.h"
 
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
-#include "link/scriptexport.h"
 #include "numbers.h"
 #include "watchdog/conversions.h"
 #include "watchdog/rules.h"
@@ -97,11 +97,8 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& p, const QString& scriptFil
 Outcome exportScript(Exchange& ex, const ParameterSet& p) {
     if (!canWriteTempTooLow(p))
         return Outcome::failure(errorMessage(refusedTemperatureText(p.TempTooLow)));
-    const QString file = scriptFileName(ex.addressText());
-    QString error;
-    if (!resetScriptFile(file, &error))
-        return Outcome::failure(errorMessage(error));
-    return writeBoard(ex, p, file);
+    return exportScriptFile(ex.addressText(),
+                            [&](const QString& file) { return writeBoard(ex, p, file); });
 }
 
 Outcome readBoard(Exchange& ex, ParameterSet& p) {

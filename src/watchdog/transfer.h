@@ -44,8 +44,9 @@ QString refusedTemperatureText(double celsius);
 // script and the "RL" still goes to the board. Fails with "fail writing to controller" when
 // any was not acknowledged, with refusedTemperatureText() when nothing was sent.
 Outcome writeBoard(Exchange& ex, const ParameterSet& p, const QString& scriptFile = {});
-// Scripts the write into "Board_" + address + ".conf" in the working directory. A refused
-// temperature leaves the file as it was.
+// Scripts the write into "Board_" + address + ".conf" in the working folder, or in the user's
+// documents when that cannot be written (folders.h). A refused temperature leaves the file as
+// it was.
 Outcome exportScript(Exchange& ex, const ParameterSet& p);
 
 // The six memory reads, one try each. A block is taken only when the answer came in whole

@@ -1,4 +1,6 @@
-// The settings file: one 300-byte record next to the executable.
+// The settings file: one 300-byte record, next to the executable or in the user's
+// configuration folder.
+#include "folders.h"
 #include "settings.h"
 
 #include <QFile>
@@ -23,19 +25,154 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below folder, as paths relative to it.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+    // The user's configuration folder (XDG_CONFIG_HOME) for the whole run.
+    QTemporaryDir m_config;
 
 private slots:
+    void initTestCase() {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    }
     void init() {
         QVERIFY(m_dir.isValid());
         setSettingsDirectory(m_dir.path());
         QFile::remove(settingsFilePath());
     }
-    void cleanupTestCase() { setSettingsDirectory({}); }
+    void cleanup() {
+        setFolderWriteCheck({});
+        setSettingsDirectory({});
+    }
+
+    // Where the file is read from and written to, by whether the program's folder may be
+    // written (tests run as root, who may write anywhere: the check decides) and whether a
+    // file lies there already.
+    void fileNextToProgramOrInUserFolder_data() {
+        QTest::addColumn<bool>("programFolderWritable");
+        QTest::addColumn<bool>("fileInProgramFolder");
+        QTest::addColumn<QByteArray>("readPort");
+        QTest::addColumn<bool>("writtenToUserFolder");
+        QTest::newRow("portable, first start") << true << false << QByteArray("none") << false;
+        QTest::newRow("portable, file there") << true << true << QByteArray("COM7") << false;
+        QTest::newRow("installed, first start") << false << false << QByteArray("none") << true;
+        QTest::newRow("installed, administrator's default")
+            << false << true << QByteArray("COM7") << true;
+    }
+    void fileNextToProgramOrInUserFolder() {
+        QFETCH(bool, programFolderWritable);
+        QFETCH(bool, fileInProgramFolder);
+        QFETCH(QByteArray, readPort);
+        QFETCH(bool, writtenToUserFolder);
+        QTemporaryDir program;
+        QTemporaryDir config;
+        QVERIFY(program.isValid() && config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restoreConfig =
+            qScopeGuard([this] { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); });
+        setSettingsDirectory(program.path());
+        const QString programFile = program.filePath("Stelvar.cfg");
+        const QString userFile = config.filePath("Stelvar/Stelvar.cfg");
+        setFolderWriteCheck([&](const QString& folder) {
+            return programFolderWritable || folder != program.path();
+        });
+        if (fileInProgramFolder)
+            writeFile(programFile, record("COM7", 10, "018 CO Valve Heater Board"));
+        const QByteArray programBytes = fileBytes(programFile);
+
+        QCOMPARE(settingsFileExists(), fileInProgramFolder);
+        Settings c;
+        c.portName = Settings::NoPort;
+        QVERIFY(readSettingsFile(c).ok());
+        QCOMPARE(c.portName, readPort);
+
+        c.portName = "ttyUSB0";
+        QVERIFY(writeSettingsFile(c).ok());
+        QCOMPARE(settingsFilePath(), writtenToUserFolder ? userFile : programFile);
+        if (writtenToUserFolder) {
+            // Nothing in the program's folder changed; the user's file is the one read now.
+            QCOMPARE(filesBelow(program.path()),
+                     fileInProgramFolder ? QStringList{"Stelvar.cfg"} : QStringList{});
+            QCOMPARE(fileBytes(programFile), programBytes);
+            QCOMPARE(filesBelow(config.path()), QStringList{"Stelvar/Stelvar.cfg"});
+        } else {
+            QCOMPARE(filesBelow(program.path()), QStringList{"Stelvar.cfg"});
+            QCOMPARE(filesBelow(config.path()), QStringList{});
+        }
+        QCOMPARE(fileBytes(settingsFilePath()).size(), Settings::Size);
+        QCOMPARE(settingsReadPath(), settingsFilePath());
+        Settings back;
+        QVERIFY(readSettingsFile(back).ok());
+        QCOMPARE(back.portName, QByteArray("ttyUSB0"));
+        QCOMPARE(back.boardLine,
+                 fileInProgramFolder ? QByteArray("018 CO Valve Heater Board") : QByteArray());
+    }
+
+    void administratorsDefaultIsReadUntilTheUserHasAFile() {
+        setFolderWriteCheck([this](const QString& folder) { return folder != m_dir.path(); });
+        const QString programFile = m_dir.filePath("Stelvar.cfg");
+        const QString userFile = m_config.filePath("Stelvar/Stelvar.cfg");
+        writeFile(programFile, record("COM7", 0, ""));
+        QFile::setPermissions(programFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::setPermissions(programFile, QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(programFile);
+            QFile::remove(userFile);
+        });
+        QCOMPARE(settingsReadPath(), programFile);
+        QCOMPARE(settingsFilePath(), userFile);
+        // A port that is not chosen writes nothing, so the default stays the one read.
+        Settings c;
+        c.portName = Settings::NoPort;
+        QVERIFY(writeSettingsFile(c).ok());
+        QCOMPARE(settingsReadPath(), programFile);
+        c.portName = "COM8";
+        QVERIFY(writeSettingsFile(c).ok());
+        QCOMPARE(settingsReadPath(), userFile);
+        // A user's file that cannot be read is reported, not passed over for the default.
+        QVERIFY(QFile::remove(userFile));
+        QVERIFY(QDir().mkdir(userFile));
+        QVERIFY(readSettingsFile(c).failed());
+        QVERIFY(QDir().rmdir(userFile));
+    }
+
+    void folderWriteTrial_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("temporary folder") << QString() << true;
+        QTest::newRow("missing folder") << QStringLiteral("/nonexistent/stelvar") << false;
+#ifdef Q_OS_LINUX
+        // Not even root creates files there.
+        QTest::newRow("/proc") << QStringLiteral("/proc") << false;
+#endif
+    }
+    void folderWriteTrial() {
+        QFETCH(QString, folder);
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        if (folder.isEmpty())
+            folder = dir.path();
+        QCOMPARE(canWriteInFolder(folder), writable);
+        QCOMPARE(filesBelow(dir.path()), QStringList{}); // the trial file is gone again
+    }
 
     void imageHasTheFieldsAtTheirOffsets() {
         const QByteArray image = record("COM3", 7, "018 CO Valve Heater Board");

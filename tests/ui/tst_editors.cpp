@@ -7,6 +7,7 @@
 
 #include "editorbench.h"
 #include "families.h"
+#include "folders.h"
 #include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
@@ -20,8 +21,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +151,47 @@ private slots:
             expected += c + "\r\n";
         QCOMPARE(script.readAll(), expected);
         QCOMPARE(EditorBench::commandsTo(address), QList<QByteArray>{written.last()});
+    }
+
+    // Started from the desktop, the program cannot write in its working folder: the script
+    // goes to the user's documents folder, and the message says where.
+    void exportIntoDocumentsWhenWorkingFolderIsReadOnly_data() { addFamilyRows(); }
+    void exportIntoDocumentsWhenWorkingFolderIsReadOnly() {
+        QFETCH(int, address);
+        QTemporaryDir working;
+        QTemporaryDir home;
+        QVERIFY(working.isValid() && home.isValid());
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        const auto restore = qScopeGuard([&] {
+            setFolderWriteCheck({});
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        EditorBench b;
+        QDir::setCurrent(working.path());
+        setFolderWriteCheck([&](const QString& folder) { return folder != working.path(); });
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        simulatorBus().clearCommandLog();
+        QVERIFY(b.click(w, "writeButton"));
+        const QList<QByteArray> written = EditorBench::commandsTo(address);
+
+        QVERIFY(b.click(w, "exportButton"));
+        const QString path =
+            home.filePath("Documents/Board_" + QString::fromLatin1(addressText(address)) + ".conf");
+        QCOMPARE(
+            b.dialogs().texts(),
+            QStringList{"The working folder cannot be written. The script was written to " + path});
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QByteArray expected;
+        for (const QByteArray& c : written.mid(0, written.size() - 1))
+            expected += c + "\r\n";
+        QCOMPARE(script.readAll(), expected);
+        QCOMPARE(QDir(working.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // While a transfer runs the user can move the window, switch tabs and press Cancel, but

@@ -4,9 +4,12 @@
 #include "boardchooser.h"
 #include "bytes.h"
 #include "catalog.h"
+#include "folders.h"
 #include "infowindow.h"
 #include "mainwindow.h"
 #include "portchooser.h"
+#include "portlist.h"
+#include "pseudoterminal.h"
 #include "quietoffscreen.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -144,6 +147,13 @@ private slots:
     void portChooserStoresChoice();
     void portChooserLeavesSettingsWithoutChoice_data();
     void portChooserLeavesSettingsWithoutChoice();
+    void portLabels_data();
+    void portLabels();
+    void portChooserShowsWhatTheSystemKnows();
+    void refreshListsAPortPluggedInMeanwhile_data();
+    void refreshListsAPortPluggedInMeanwhile();
+    void typedPseudoTerminalIsStoredAndOpens();
+    void installedProgramKeepsItsSettingsInTheUsersFolder();
 
     void boardChooserListsDefinedBoards();
     void boardChooserKeepsSelectionInMemory_data();
@@ -167,6 +177,7 @@ private:
     QComboBox* boardBox() const { return m_app->boardChooser()->list(); }
     void selectBoard(const QString& entry);
     void click(QWidget* window, const char* button);
+    static QStringList items(const QComboBox* box);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -233,6 +244,13 @@ void TestShellWindows::click(QWidget* window, const char* button) {
     auto* b = window->findChild<QPushButton*>(QLatin1String(button));
     QVERIFY2(b, button);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+QStringList TestShellWindows::items(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
 }
 
 void TestShellWindows::createsWindowsInTableOrder() {
@@ -441,14 +459,12 @@ void TestShellWindows::portChooserPreselectsStoredPort() {
     portBox()->setEditText("COM99");
     activate(m_app->portChooser());
 
-    QStringList items;
-    for (int i = 0; i < portBox()->count(); ++i)
-        items << portBox()->itemText(i);
-    QStringList sorted = items;
+    const QStringList listed = items(portBox());
+    QStringList sorted = listed;
     std::sort(sorted.begin(), sorted.end());
-    QCOMPARE(items, sorted);
+    QCOMPARE(listed, sorted);
     for (const QString& name : extra)
-        QVERIFY2(items.contains(name), qPrintable(name));
+        QVERIFY2(listed.contains(name), qPrintable(name));
     QCOMPARE(portBox()->currentText(), selected);
     QCOMPARE(portBox()->currentIndex() >= 0, !selected.isEmpty());
 }
@@ -549,15 +565,169 @@ void TestShellWindows::portChooserLeavesSettingsWithoutChoice() {
     QCOMPARE(confFile(), fileAtStart);
 }
 
+void TestShellWindows::portLabels_data() {
+    QTest::addColumn<PortEntry>("port");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("product and maker")
+        << PortEntry{"ttyUSB0", "FT232R USB UART", "FTDI"} << "ttyUSB0 — FT232R USB UART (FTDI)";
+    QTest::newRow("maker named in the product")
+        << PortEntry{"ttyUSB1", "FTDI FT232R", "ftdi"} << "ttyUSB1 — FTDI FT232R";
+    QTest::newRow("maker only") << PortEntry{"ttyACM0", "", "Arduino (www.arduino.cc)"}
+                                << "ttyACM0 — Arduino (www.arduino.cc)";
+    QTest::newRow("product only") << PortEntry{"COM3", "USB Serial Port", ""}
+                                  << "COM3 — USB Serial Port";
+    QTest::newRow("nothing known") << PortEntry{"ttyS0", "", ""} << "ttyS0";
+}
+
+void TestShellWindows::portLabels() {
+    QFETCH(PortEntry, port);
+    QFETCH(QString, label);
+    QCOMPARE(portLabel(port), label);
+}
+
+void TestShellWindows::portChooserShowsWhatTheSystemKnows() {
+    m_app->setPortLister([] {
+        return QList<PortEntry>{{"ttyUSB0", "FT232R USB UART", "FTDI"},
+                                {"ttyS0", "", ""},
+                                {"ttyACM0", "", "Arduino (www.arduino.cc)"}};
+    });
+    writeConfFile(settings("ttyUSB0", 5, "005 Part Sensor Board"));
+    activate(m_app->mainWindow());
+    openPortChooser();
+    // Sorted by the port's name; the extra names of the link come along without a text.
+    QCOMPARE(items(portBox()), QStringList({"SIMULATOR", "ttyACM0 — Arduino (www.arduino.cc)",
+                                            "ttyS0", "ttyUSB0 — FT232R USB UART (FTDI)"}));
+    QCOMPARE(portBox()->currentText(), QStringLiteral("ttyUSB0 — FT232R USB UART (FTDI)"));
+
+    // OK stores the name alone, as the link opens it.
+    portBox()->setCurrentIndex(1);
+    click(m_app->portChooser(), "okButton");
+    QCOMPARE(m_app->settings.portName, QByteArray("ttyACM0"));
+    QCOMPARE(Settings::fromImage(confFile()).portName, QByteArray("ttyACM0"));
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QStringLiteral("Stelvar     ttyACM0"));
+}
+
+void TestShellWindows::refreshListsAPortPluggedInMeanwhile_data() {
+    QTest::addColumn<QString>("typed"); // empty: SIMULATOR picked from the list
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("stored");
+    const QString adapter = "ttyUSB0 — FT232R USB UART (FTDI)";
+    QTest::newRow("picked port stays picked") << ""
+                                              << "SIMULATOR" << QByteArray("SIMULATOR");
+    QTest::newRow("typed path stays typed") << "/dev/ttyV0"
+                                            << "/dev/ttyV0" << QByteArray("/dev/ttyV0");
+    QTest::newRow("typed name of the new port selects it")
+        << "ttyUSB0" << adapter << QByteArray("ttyUSB0");
+}
+
+void TestShellWindows::refreshListsAPortPluggedInMeanwhile() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
+    QList<PortEntry> machine{{"ttyS0", "", ""}};
+    m_app->setPortLister([&machine] { return machine; });
+    openPortChooser();
+    PortChooser* chooser = m_app->portChooser();
+    QCOMPARE(items(portBox()), QStringList({"SIMULATOR", "ttyS0"}));
+    if (typed.isEmpty()) {
+        portBox()->setCurrentIndex(portBox()->findText("SIMULATOR"));
+    } else {
+        portBox()->lineEdit()->selectAll();
+        QTest::keyClicks(portBox()->lineEdit(), typed);
+    }
+
+    // The adapter is plugged in while the chooser is open.
+    machine.append({"ttyUSB0", "FT232R USB UART", "FTDI"});
+    QCOMPARE(chooser->refreshButton()->text(), QStringLiteral("Refresh"));
+    click(chooser, "refreshButton");
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(items(portBox()),
+             QStringList({"SIMULATOR", "ttyS0", "ttyUSB0 — FT232R USB UART (FTDI)"}));
+    QCOMPARE(portBox()->currentText(), shown);
+    click(chooser, "okButton");
+    QCOMPARE(m_app->settings.portName, stored);
+}
+
+void TestShellWindows::typedPseudoTerminalIsStoredAndOpens() {
+    test::PseudoTerminal pty;
+    QVERIFY(pty.ok());
+    openPortChooser();
+    QVERIFY(items(portBox()).contains("SIMULATOR"));
+    portBox()->lineEdit()->selectAll();
+    QTest::keyClicks(portBox()->lineEdit(), pty.slavePath());
+    click(m_app->portChooser(), "refreshButton");
+    click(m_app->portChooser(), "okButton");
+    QCOMPARE(m_app->settings.portName, toBytes(pty.slavePath()));
+    // The stored name is one the link opens.
+    bool opened = false;
+    LinkJob* open =
+        m_app->linkThread().start([&opened, name = m_app->settings.portName](SerialLink& link) {
+            opened = link.open(name) && link.isOpen();
+            link.close();
+            return Outcome::success();
+        });
+    QSignalSpy finished(open, &LinkJob::finished);
+    QVERIFY(finished.wait());
+    QVERIFY(opened);
+    QVERIFY(m_dialogs->messages.isEmpty());
+}
+
+void TestShellWindows::installedProgramKeepsItsSettingsInTheUsersFolder() {
+    // The program's folder cannot be written (as in /usr/bin) and holds an administrator's
+    // default; the user's configuration folder is a temporary one.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    setFolderWriteCheck([this](const QString& folder) { return folder != m_dir->path(); });
+    const auto restore = qScopeGuard([&] {
+        setFolderWriteCheck({});
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    const QString userFile = config.filePath("Stelvar/Stelvar.cfg");
+    writeConfFile(settings("COM7", 10, "018 CO Valve Heater Board"));
+    const QByteArray adminDefault = confFile();
+
+    m_app = std::make_unique<StelvarApp>(fakeEditors());
+    m_app->linkThread().link().setExtraPortNames({"COM4", "COM7"});
+    activate(m_app->mainWindow());
+    QVERIFY(!m_app->portChooser()->isVisible());
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QStringLiteral("Stelvar     COM7"));
+    const auto settingsShown = [this] {
+        m_app->mainWindow()->findChild<QAction*>("infoAction")->trigger();
+        const QString text = m_app->infoWindow()->findChild<QLabel*>("settingsFile")->text();
+        m_app->infoWindow()->close();
+        return text;
+    };
+    QCOMPARE(settingsShown(),
+             "Settings: " + userFile + ", read from " + confPath() + " until changed");
+
+    openPortChooser();
+    portBox()->setCurrentIndex(portBox()->findText("COM4"));
+    click(m_app->portChooser(), "okButton");
+    QCOMPARE(confFile(), adminDefault);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Stelvar.cfg"});
+    QFile written(userFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const Settings user = Settings::fromImage(written.readAll());
+    QCOMPARE(user.portName, QByteArray("COM4"));
+    QCOMPARE(user.boardLine, QByteArray("018 CO Valve Heater Board"));
+    QCOMPARE(settingsShown(), "Settings: " + userFile);
+
+    // The next start remembers the port.
+    m_app = std::make_unique<StelvarApp>(fakeEditors());
+    activate(m_app->mainWindow());
+    QVERIFY(!m_app->portChooser()->isVisible());
+    QCOMPARE(m_app->mainWindow()->windowTitle(), QStringLiteral("Stelvar     COM4"));
+}
+
 void TestShellWindows::boardChooserListsDefinedBoards() {
     m_app->settings.boardListIndex = 17;
     m_app->settings.boardLine = "030 Clima Control Board";
     openBoardChooser();
     QComboBox* box = boardBox();
     QCOMPARE(box->count(), 85);
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries << box->itemText(i);
+    const QStringList entries = items(box);
     QCOMPARE(entries.first(), QStringLiteral("--- None ---"));
     QCOMPARE(entries.filter(QStringLiteral("Board not defined")), QStringList());
     QCOMPARE(entries.at(1), QStringLiteral("000 System Sensor Board"));

@@ -33,6 +33,7 @@ public:
     // Names the port chooser offers: the platform's serial ports plus any extra names.
     static QStringList availablePorts();
     void setExtraPortNames(const QStringList& names) { m_extraPortNames = names; }
+    const QStringList& extraPortNames() const { return m_extraPortNames; }
     QStringList portNames() const;
 
     // The watcher of the running job; nullptr: none.

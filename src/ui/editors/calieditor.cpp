@@ -3,9 +3,9 @@
 #include "cali/descriptor.h"
 #include "cali/rules.h"
 #include "cali/transfer.h"
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
-#include "link/scriptexport.h"
 #include "mainwindow.h"
 #include "stelvarapp.h"
 #include "widgets/fieldgroup.h"
@@ -268,7 +268,7 @@ void CaliEditor::writeBoard() {
 }
 
 void CaliEditor::exportScript() {
-    const QString file = scriptFileName(exchange().addressText());
+    const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("download to file"), writeCommandCount(),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
                      .arg(file)},

@@ -1,9 +1,9 @@
 #include "editors/sensor2editor.h"
 
 #include "bytes.h"
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
-#include "link/scriptexport.h"
 #include "numbers.h"
 #include "sensor2/descriptor.h"
 #include "sensor2/rules.h"
@@ -345,7 +345,7 @@ void Sensor2Editor::writeBoard(WriteScope scope) {
 }
 
 void Sensor2Editor::exportScript() {
-    const QString file = scriptFileName(exchange().addressText());
+    const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("Download to file"), writeCommandCount(m, WriteScope::Full),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
                      .arg(file)},

@@ -2,7 +2,7 @@
 
 #include "bytes.h"
 #include "family.h"
-#include "link/scriptexport.h"
+#include "folders.h"
 #include "mainwindow.h"
 #include "sensor/descriptor.h"
 #include "sensor/transfer.h"
@@ -161,7 +161,7 @@ void SensorEditor::writeBoard() {
 }
 
 void SensorEditor::exportScript() {
-    const QString file = scriptFileName(exchange().addressText());
+    const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("Download to file"), writeCommandCount(),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
                      .arg(file)},

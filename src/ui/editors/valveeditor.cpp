@@ -1,6 +1,6 @@
 #include "editors/valveeditor.h"
 
-#include "link/scriptexport.h"
+#include "folders.h"
 #include "valve/descriptor.h"
 #include "valve/transfer.h"
 #include "widgets/borderband.h"
@@ -247,7 +247,7 @@ void ValveEditor::writeBoard() {
 }
 
 void ValveEditor::exportScript() {
-    const QString file = scriptFileName(exchange().addressText());
+    const QString file = scriptFile(exchange().addressText()).path;
     runTransfer(
         {QStringLiteral("Download to file"), writeCommandCount(), CancelledExport.arg(file)},
         [set = m.set](Exchange& ex) { return valve::exportScript(ex, set); });

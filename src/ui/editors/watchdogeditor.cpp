@@ -1,8 +1,8 @@
 #include "editors/watchdogeditor.h"
 
 #include "bytes.h"
+#include "folders.h"
 #include "link/boardmemory.h"
-#include "link/scriptexport.h"
 #include "watchdog/conversions.h"
 #include "watchdog/descriptor.h"
 #include "watchdog/rules.h"
@@ -158,7 +158,7 @@ void WatchdogEditor::writeBoard() {
 }
 
 void WatchdogEditor::exportScript() {
-    const QString file = scriptFileName(exchange().addressText());
+    const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QLatin1String(caption::ScriptButton), WriteCommandCount,
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
                      .arg(file)},

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,7 +31,9 @@ ChooserDialog::ChooserDialog(const QString& objectName, const QString& title, QW
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
     m_layout = new QVBoxLayout(this);
-    m_layout->addWidget(m_list);
+    m_listRow = new QHBoxLayout;
+    m_listRow->addWidget(m_list, 1);
+    m_layout->addLayout(m_listRow);
     m_layout->addStretch();
     m_layout->addWidget(buttons);
     setTabOrder(m_list, m_ok);
@@ -38,7 +41,14 @@ ChooserDialog::ChooserDialog(const QString& objectName, const QString& title, QW
 }
 
 void ChooserDialog::addAboveList(QWidget* widget) {
-    m_layout->insertWidget(m_layout->indexOf(m_list), widget);
+    m_layout->insertWidget(m_layout->indexOf(m_listRow), widget);
+}
+
+void ChooserDialog::addBesideList(QWidget* widget) {
+    QWidget* before = m_listRow->itemAt(m_listRow->count() - 1)->widget();
+    m_listRow->addWidget(widget);
+    setTabOrder(before, widget);
+    setTabOrder(widget, m_ok);
 }
 
 bool ChooserDialog::event(QEvent* event) {

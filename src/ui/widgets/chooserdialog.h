@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -22,6 +23,8 @@ protected:
 
     // Widgets above the list.
     void addAboveList(QWidget* widget);
+    // Widgets to the right of the list, in tab order after it.
+    void addBesideList(QWidget* widget);
     // The chooser became active: fill the list.
     virtual void activated() = 0;
     // OK: take the choice, then close.
@@ -31,6 +34,7 @@ protected:
 
 private:
     QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_listRow = nullptr;
     QComboBox* m_list = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
