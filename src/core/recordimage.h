@@ -34,10 +34,13 @@ constexpr bool naturallyAligned(Field f, int alignment) {
 
 class ImageReader {
 public:
-    // The image must hold at least the record's size; callers check that.
+    // The image should hold at least the record's size; callers check that. A byte past its
+    // end reads as zero, so a reader handed a cut image never reads outside it.
     explicit ImageReader(const QByteArray& image) : m_image(image) {}
 
-    quint8 u8(int offset) const { return static_cast<quint8>(m_image.at(offset)); }
+    quint8 u8(int offset) const {
+        return offset >= 0 && offset < m_image.size() ? static_cast<quint8>(m_image.at(offset)) : 0;
+    }
     bool boolean(int offset) const { return u8(offset) != 0; }
     qint32 i32(int offset) const { return static_cast<qint32>(u32(offset)); }
     qint16 i16(int offset) const { return static_cast<qint16>(u8(offset) | (u8(offset + 1) << 8)); }

@@ -81,19 +81,23 @@ Outcome readSettingsFile(Settings& settings) {
     if (QFileInfo(path).isDir())
         return Outcome::failure(errorMessage(QStringLiteral("%1 is a directory").arg(path)));
     // The file is a sequence of whole records; the last one is in effect and a trailing part
-    // record is ignored.
+    // record is ignored. The records are read one after another to the end, so what counts is
+    // the bytes read, not the size the file had when it was opened: a file that grows or
+    // shrinks meanwhile still gives a whole record or none.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Outcome::failure(errorMessage(file.errorString()));
-    const qint64 records = file.size() / Settings::Size;
-    if (records == 0)
-        return Outcome::success();
-    QByteArray record;
-    if (file.seek((records - 1) * Settings::Size))
-        record = file.read(Settings::Size);
-    if (record.size() < Settings::Size)
-        return Outcome::failure(errorMessage(file.errorString()));
-    settings = Settings::fromImage(record);
+    QByteArray last;
+    for (;;) {
+        const QByteArray record = file.read(Settings::Size);
+        if (file.error() != QFileDevice::NoError)
+            return Outcome::failure(errorMessage(file.errorString()));
+        if (record.size() < Settings::Size)
+            break;
+        last = record;
+    }
+    if (!last.isEmpty())
+        settings = Settings::fromImage(last);
     return Outcome::success();
 }
 
