@@ -78,6 +78,7 @@ private slots:
 
     void compareWithFileAndDefaults();
     void compareWithBoardThenWriteAndFindIt();
+    void closingCompareStopsTheRead();
     void everyEditorHasCompareAndHistory_data();
     void everyEditorHasCompareAndHistory();
     void writeIsRecorded_data();
@@ -190,6 +191,24 @@ void TestCompareAndHistory::compareWithBoardThenWriteAndFindIt() {
     const QString trace = child<QPlainTextEdit>(h, "historyTrace")->toPlainText();
     QVERIFY(trace.contains(QLatin1String("RL097")));
     h->close();
+}
+
+void TestCompareAndHistory::closingCompareStopsTheRead() {
+    EditorWindow* w = m_bench->open(253);
+    QVERIFY(w);
+    const QByteArray before = w->parameterImage();
+    // A line at its real pace: the read is still under way when the window closes.
+    simulatorBus().setWireBaud(DefaultWireBaud);
+    CompareWindow* c = openCompare(w);
+    QVERIFY(c);
+    m_bench->dialogs().messages.clear();
+    c->pick(0, CompareWindow::Board);
+    QVERIFY(m_bench->app().linkThread().busy());
+    c->close();
+    QVERIFY(m_bench->settle());
+    QVERIFY(!w->findChild<CompareWindow*>());
+    QCOMPARE(m_bench->dialogs().texts(), QStringList{"Transfer cancelled."});
+    QCOMPARE(w->parameterImage(), before);
 }
 
 void TestCompareAndHistory::everyEditorHasCompareAndHistory_data() {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -121,7 +122,10 @@ CompareWindow::CompareWindow(EditorWindow& editor)
     refresh();
 }
 
-CompareWindow::~CompareWindow() = default;
+CompareWindow::~CompareWindow() {
+    if (m_read)
+        m_read->cancel();
+}
 
 void CompareWindow::showEvent(QShowEvent* event) {
     // Counted as one of our modal dialogs: the editor going behind it has not been left, and
@@ -168,13 +172,23 @@ void CompareWindow::pick(int column, Source source) {
     }
     case Board: {
         clearColumn(column);
-        LinkJob* job = m_editor.readParameterImage(
-            [this, column](const Outcome& outcome, const QByteArray& image) {
-                setBusy(false);
+        // The window may be closed while the read runs: the read then stops, and its end
+        // finds no window.
+        LinkJob* job =
+            m_editor.readParameterImage([self = QPointer<CompareWindow>(this),
+                                         column](const Outcome& outcome, const QByteArray& image) {
+                if (!self)
+                    return;
+                self->setBusy(false);
                 if (outcome.ok())
-                    setColumn(column, image, QStringLiteral("Board"));
+                    self->setColumn(column, image, QStringLiteral("Board"));
             });
-        if (job) {
+        m_read = job;
+        if (!job) {
+            // A job of another window runs: the column stays empty.
+            const QSignalBlocker quiet(list);
+            list->setCurrentIndex(0);
+        } else {
             setBusy(true);
             m_progress->showProgress(QStringLiteral("Reading the board"), job);
             connect(job, &LinkJob::finished, m_progress, &TransferBar::hideProgress);

@@ -14,6 +14,7 @@
 #include "widgets/widgetdialogs.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <optional>
 
@@ -26,6 +27,7 @@ class QTableWidget;
 namespace stelvar {
 
 class EditorWindow;
+class LinkJob;
 class TransferBar;
 
 class CompareWindow : public QDialog {
@@ -80,6 +82,7 @@ private:
     QPushButton* m_takeSelected = nullptr;
     QPushButton* m_takeAll = nullptr;
     TransferBar* m_progress = nullptr;
+    QPointer<LinkJob> m_read; // the board's read while it runs
     QList<bool> m_rowDiffers;
     int m_differences = 0;
     std::optional<ModalDialogScope> m_modal;
