@@ -423,6 +423,9 @@ void EditorWindow::setTransferBar(TransferBar* bar) {
     m_transferBar = bar;
     m_compareButton = bar->addRowButton("compareButton", QStringLiteral("Compare\u2026"));
     m_historyButton = bar->addRowButton("historyButton", QStringLiteral("History\u2026"));
+    // Both wait while a job runs: the set they show or take may be the one on its way.
+    addTransferButton(m_compareButton);
+    addTransferButton(m_historyButton);
     connect(m_compareButton, &QPushButton::clicked, this, &EditorWindow::openCompare);
     connect(m_historyButton, &QPushButton::clicked, this, &EditorWindow::openHistory);
 }
