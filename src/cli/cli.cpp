@@ -27,6 +27,7 @@ constexpr Command Commands[] = {
     {"export", "Write the command script of a parameter file, without a board", exportScript},
     {"diff", "List the fields that differ between two parameter sets", diffSets},
     {"sn", "Read or write a board's serial number and revision", serialNumber},
+    {"history", "List the writes recorded for a board", listHistory},
 };
 
 QString overview() {

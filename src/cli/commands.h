@@ -13,5 +13,6 @@ int writeBoard(const QStringList& arguments, Console& console);
 int exportScript(const QStringList& arguments, Console& console);
 int diffSets(const QStringList& arguments, Console& console);
 int serialNumber(const QStringList& arguments, Console& console);
+int listHistory(const QStringList& arguments, Console& console);
 
 } // namespace stelvar::cli

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "link/boardmemory.h"
 #include "sim/simport.h"
+#include "tracefile.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -46,6 +47,7 @@ bool BoardSession::traceTo(const QString& path, QString* error) {
 
 bool BoardSession::open(const QByteArray& port) {
     // A port that cannot be opened is said by the link, as in the editors.
+    m_port = port;
     m_exchange.portOpen = m_link.open(port) && m_link.isOpen();
     if (!m_exchange.portOpen)
         return false;
@@ -76,6 +78,7 @@ Outcome BoardSession::run(const QString& title, int commands, const Transfer& tr
     m_done = 0;
     m_progressShown = false;
     m_sinceProgress.invalidate();
+    m_runTrace.clear();
     m_exchange.beginJob();
     const Outcome o = transfer(m_exchange);
     if (m_progressShown) {
@@ -108,10 +111,10 @@ void BoardSession::showProgress(bool last) {
 }
 
 void BoardSession::traceLine(const QString& line) {
+    m_runTrace.append({QTime::currentTime(), line});
     if (!m_trace.isOpen())
         return;
-    m_trace.write(toBytes(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + line) +
-                  '\n');
+    m_trace.write(toBytes(traceFileLine(QTime::currentTime(), line)) + '\n');
     m_trace.flush();
 }
 

@@ -10,7 +10,9 @@
 #include "link/exchange.h"
 #include "link/linkobserver.h"
 #include "link/seriallink.h"
+#include "servicehistory.h"
 #include "sim/simbus.h"
+#include "tracefile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +48,9 @@ public:
     Outcome run(const QString& title, int commands, const Transfer& transfer);
 
     Exchange& exchange() { return m_exchange; }
+    const QByteArray& port() const { return m_port; }
+    // The trace of the last run, each line with the time it came in.
+    const QList<TimedTraceLine>& runTrace() const { return m_runTrace; }
 
 private:
     bool cancelled() const override;
@@ -59,6 +64,8 @@ private:
     SerialLink m_link;
     Exchange m_exchange;
     QFile m_trace;
+    QByteArray m_port;
+    QList<TimedTraceLine> m_runTrace;
     QByteArray m_serialNumber;
     char m_revision = '\0';
     QString m_title;
@@ -91,6 +98,19 @@ private:
 // number. The exit code when that failed (said on standard error), else none.
 std::optional<int> openSession(Console& console, BoardSession& session, const QByteArray& port,
                                const QString& tracePath);
+
+// What a write to a board leaves in the service history, as the editors record it: the
+// session's board, port and last run (its trace), the image written and its outcome. A
+// history that cannot be written is said on standard error; the command's exit code stays.
+struct WriteRecord {
+    WriteKind kind = WriteKind::Full;
+    QByteArray image;
+    QByteArray serialNumber;
+    char revision = '\0';
+    int testSet = -1;
+};
+void recordWrite(Console& console, const BoardSession& session, const FamilyDescriptor& family,
+                 const BoardRef& board, const WriteRecord& write, const Outcome& outcome);
 
 // The exit code of a transfer's outcome: its message (or cancelText) on standard error
 // unless it went through.

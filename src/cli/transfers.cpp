@@ -176,9 +176,12 @@ int writeBoard(const QStringList& arguments, Console& console) {
                                      return family.write(ex, board, image, {});
                                  });
     const int commands = set ? family.testWriteCommands(board) : family.writeCommands(board);
-    if (const int code = exitCodeOf(
-            console, session.run(QStringLiteral("Writing"), commands, write), CancelledWrite);
-        code != Success)
+    const Outcome written = session.run(QStringLiteral("Writing"), commands, write);
+    recordWrite(console, session, family, board,
+                {set ? WriteKind::Test : WriteKind::Full, image, session.serialNumber(),
+                 session.revision(), set.value_or(-1)},
+                written);
+    if (const int code = exitCodeOf(console, written, CancelledWrite); code != Success)
         return code;
     if (cl.isSet(noVerify)) {
         console.say(QStringLiteral("Written"));
@@ -290,6 +293,8 @@ int serialNumber(const QStringList& arguments, Console& console) {
     const Outcome o =
         session.run(QStringLiteral("Writing serial number"), FamilyDescriptor::SerialWriteCommands,
                     [&](Exchange& ex) { return writeSerialNumber(ex, serial, revision); });
+    recordWrite(console, session, family, t.board,
+                {WriteKind::SerialNumber, {}, serial, hasRevision ? revision : '\0', -1}, o);
     if (const int code = exitCodeOf(console, o, CancelledSerialWrite); code != Success)
         return code;
     console.say(QStringLiteral("Serial number: ") + fromBytes(serial));

@@ -1,13 +1,14 @@
 #pragma once
 // stelvar-cli run in-process for tests: its exit code, standard output and standard error,
 // on the program's "SIMULATOR" bus (a board at every catalog address, answering at once),
-// in a temporary working folder.
+// in a temporary working folder, with the service history in a folder of its own there.
 
 #include "catalog.h"
 #include "cli.h"
 #include "families.h"
 #include "parameterfields.h"
 #include "recordfile.h"
+#include "servicehistory.h"
 #include "sim/simport.h"
 
 #include <QDir>
@@ -28,8 +29,12 @@ public:
         simulatorBus().populateDefault();
         simulatorBus().setWireBaud(0);
         QDir::setCurrent(m_dir.path());
+        setHistoryRoot(m_dir.filePath(QStringLiteral("history")));
     }
-    ~CliBench() { QDir::setCurrent(m_previous); }
+    ~CliBench() {
+        setHistoryRoot({});
+        QDir::setCurrent(m_previous);
+    }
 
     // terminal: standard error is one, so transfers show their progress.
     static CliRun run(const QStringList& arguments, bool terminal = false) {

@@ -24,6 +24,10 @@ struct Result {
 Result runCli(const QStringList& arguments, const QString& folder) {
     QProcess p;
     p.setWorkingDirectory(folder);
+    // The service history of the program's writes goes to the test's folder, not the user's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(STELVAR_CLI), arguments);
     if (!p.waitForFinished(120000))
         p.kill();

@@ -35,6 +35,44 @@ class TestCliTransfers : public QObject {
     Q_OBJECT
 
 private slots:
+    // The writes of "write" and "sn" are recorded as the editors record theirs; "history"
+    // lists them newest first, with the set each write sent.
+    void writesAreRecordedAndListed() {
+        CliBench b;
+        const QByteArray set = test::defaultsAt(97);
+        const QString file = b.file(test::fileNameFor(97, "set"), set);
+        const QStringList board{"--port", "SIMULATOR", "--board", "97"};
+        QCOMPARE(
+            CliBench::run(QStringList{"write"} + board + QStringList{file, "--no-verify"}).code, 0);
+        QCOMPARE(CliBench::run(QStringList{"sn"} + board + QStringList{"--set", "S0971"}).code, 0);
+        BoardFaults garbled;
+        garbled.corruptAt = 2;
+        simulatorBus().setFaults(97, garbled);
+        const test::CliRun failed = CliBench::run(QStringList{"write"} + board + QStringList{file});
+        QCOMPARE(failed.code, 1);
+        simulatorBus().setFaults(97, {});
+
+        const test::CliRun r = CliBench::run({"history", "--board", "97"});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        const auto columns = [&](int line) { return lines.at(line).split('\t'); };
+        // Newest first: the failed write (the board's serial number by then S0971), the
+        // serial number, the first write.
+        QCOMPARE(columns(0).mid(1, 2), (QStringList{"Write all", "failure"}));
+        QVERIFY(!columns(0).at(3).isEmpty());
+        QVERIFY2(failed.err.contains(columns(0).at(3)), qPrintable(failed.err));
+        QCOMPARE(columns(0).at(4), QStringLiteral("S0971"));
+        QCOMPARE(columns(1).mid(1, 2), (QStringList{"Write serial number", "success"}));
+        QCOMPARE(columns(1).at(4), QStringLiteral("S0971"));
+        QCOMPARE(columns(2).mid(1, 5), (QStringList{"Write all", "success", "", "S0970", "T"}));
+        QFile written(columns(2).last());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), set);
+        // Only the board of a serial number.
+        QCOMPARE(CliBench::run({"history", "--board", "97", "--sn", "S0970"}).out.count('\n'), 1);
+    }
+
     void writeReadsBackWhatItWrote_data() {
         QTest::addColumn<int>("address");
         QTest::newRow("SensorInterface2 family (ValveHeater2)") << 97;

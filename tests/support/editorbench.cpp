@@ -1,5 +1,6 @@
 #include "editorbench.h"
 
+#include "servicehistory.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ namespace stelvar::test {
 
 EditorBench::EditorBench() : m_workingDir(QDir::currentPath()) {
     setSettingsDirectory(m_dir.path());
+    setHistoryRoot(m_dir.filePath(QStringLiteral("history")));
     m_dialogs = std::make_unique<ScriptedDialogs>();
     simulatorBus().populateDefault();
     simulatorBus().setWireBaud(0);
@@ -27,6 +29,7 @@ EditorBench::~EditorBench() {
     simulatorBus().setWireBaud(0);
     m_dialogs.reset();
     setSettingsDirectory({});
+    setHistoryRoot({});
     QLocale::setDefault(QLocale::c());
     QDir::setCurrent(m_workingDir);
 }

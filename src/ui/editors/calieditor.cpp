@@ -232,6 +232,21 @@ void CaliEditor::loadDefaults() {
     fill();
 }
 
+QByteArray CaliEditor::parameterImage() const {
+    return m.parameters.toImage();
+}
+
+void CaliEditor::replaceParameters(const QByteArray& image) {
+    if (image.size() < CaliParameters::Size)
+        return;
+    m.parameters = CaliParameters::fromImage(image);
+    fill();
+}
+
+QByteArray CaliEditor::boardSerialNumber() const {
+    return m.serialNumber;
+}
+
 void CaliEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
     if (!path.isEmpty()) {
@@ -263,8 +278,9 @@ void CaliEditor::readBoard() {
 }
 
 void CaliEditor::writeBoard() {
-    runTransfer({QStringLiteral("write to controller"), writeCommandCount(), CancelledWrite},
-                [set = m.parameters](Exchange& ex) { return cali::writeBoard(ex, set); });
+    runWrite(WriteKind::Full,
+             {QStringLiteral("write to controller"), writeCommandCount(), CancelledWrite},
+             [set = m.parameters](Exchange& ex) { return cali::writeBoard(ex, set); });
 }
 
 void CaliEditor::exportScript() {
@@ -276,7 +292,8 @@ void CaliEditor::exportScript() {
 }
 
 void CaliEditor::writeSerialNumber() {
-    runTransfer(
+    runWrite(
+        WriteKind::SerialNumber,
         {QStringLiteral("write SN+Rev to controller"), FamilyDescriptor::SerialWriteCommands,
          QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.")},
         [serial = m.serialNumber, revision = m.revision](Exchange& ex) {

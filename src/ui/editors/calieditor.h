@@ -41,6 +41,10 @@ public:
     // Renders the whole window from the model.
     void fill();
 
+    QByteArray parameterImage() const override;
+    void replaceParameters(const QByteArray& image) override;
+    QByteArray boardSerialNumber() const override;
+
 protected:
     void beginActivation(bool fresh) override;
     void serialNumberRead(const QByteArray& serial, char revision) override;

@@ -313,6 +313,12 @@ void CaliEditor::buildSerialAndAddress() {
 void CaliEditor::buildTransferBar() {
     auto* bar = new TransferBar(this);
     setTransferBar(bar);
+    // The foot is full: "Compare..." and "History..." go into the free corner left of the
+    // "SC" outputs.
+    compareButton()->setParent(this);
+    compareButton()->setGeometry(8, 264, 77, 25);
+    historyButton()->setParent(this);
+    historyButton()->setGeometry(8, 292, 77, 25);
     // The buttons along the window's foot, each where the board's service staff know it.
     const struct {
         QPushButton** button;

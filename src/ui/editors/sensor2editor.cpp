@@ -311,6 +311,36 @@ void Sensor2Editor::loadDefaults() {
     fill();
 }
 
+QByteArray Sensor2Editor::parameterImage() const {
+    QByteArray image;
+    image.reserve(DataSetFileSize);
+    for (const DataSet& d : m.dataSets)
+        image += d.toImage();
+    return image;
+}
+
+void Sensor2Editor::replaceParameters(const QByteArray& image) {
+    // Only a whole file's worth of data sets replaces the editor's.
+    if (image.size() < DataSetFileSize)
+        return;
+    for (int i = 0; i < DataSetCount; ++i)
+        m.dataSets[size_t(i)] = DataSet::fromImage(image, i * DataSet::Size);
+    m.holdsDefaults = false;
+    m_overviewStale = true;
+    fill();
+}
+
+QByteArray Sensor2Editor::boardSerialNumber() const {
+    return m.serialNumber;
+}
+
+BoardRef Sensor2Editor::currentBoard() const {
+    BoardRef board = EditorWindow::currentBoard();
+    board.boardType = m.boardType;
+    board.boardIndex = m.boardIndex;
+    return board;
+}
+
 void Sensor2Editor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(DataSetFile));
     if (!path.isEmpty())
@@ -338,10 +368,14 @@ void Sensor2Editor::readBoard() {
 }
 
 void Sensor2Editor::writeBoard(WriteScope scope) {
-    runTransfer({scope == WriteScope::Full ? QStringLiteral("Write all to controller")
-                                           : QStringLiteral("Write to controller (Test)"),
-                 writeCommandCount(m, scope), CancelledWrite},
-                [set = m, scope](Exchange& ex) { return sensor2::writeBoard(ex, set, scope); });
+    const bool full = scope == WriteScope::Full;
+    runWrite(
+        full ? WriteKind::Full : WriteKind::Test,
+        {full ? QStringLiteral("Write all to controller")
+              : QStringLiteral("Write to controller (Test)"),
+         writeCommandCount(m, scope), CancelledWrite},
+        [set = m, scope](Exchange& ex) { return sensor2::writeBoard(ex, set, scope); }, {},
+        full ? -1 : m.boardIndex);
 }
 
 void Sensor2Editor::exportScript() {
@@ -353,7 +387,8 @@ void Sensor2Editor::exportScript() {
 }
 
 void Sensor2Editor::writeSerialNumber() {
-    runTransfer(
+    runWrite(
+        WriteKind::SerialNumber,
         {QStringLiteral("write SN+Rev to controller"), FamilyDescriptor::SerialWriteCommands,
          QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.")},
         [serial = m.serialNumber, revision = m.revision](Exchange& ex) {

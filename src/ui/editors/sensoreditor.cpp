@@ -140,6 +140,22 @@ void SensorEditor::loadDefaults() {
     fill();
 }
 
+QByteArray SensorEditor::parameterImage() const {
+    return m.set.toImage();
+}
+
+void SensorEditor::replaceParameters(const QByteArray& image) {
+    if (image.size() < ParameterSet::Size)
+        return;
+    m.set = ParameterSet::fromImage(image);
+    m.holdsDefaults = false;
+    fill();
+}
+
+QByteArray SensorEditor::boardSerialNumber() const {
+    return m.boardSerial;
+}
+
 void SensorEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
     if (!path.isEmpty())
@@ -154,10 +170,11 @@ void SensorEditor::saveFile() {
 }
 
 void SensorEditor::writeBoard() {
-    runTransfer({QStringLiteral("write to controller"), writeCommandCount(),
-                 QStringLiteral("Transfer cancelled. The board may hold a partly written "
-                                "parameter set.")},
-                [set = m.set](Exchange& ex) { return sensor::writeBoard(ex, set); });
+    runWrite(WriteKind::Full,
+             {QStringLiteral("write to controller"), writeCommandCount(),
+              QStringLiteral("Transfer cancelled. The board may hold a partly written "
+                             "parameter set.")},
+             [set = m.set](Exchange& ex) { return sensor::writeBoard(ex, set); });
 }
 
 void SensorEditor::exportScript() {
@@ -169,7 +186,8 @@ void SensorEditor::exportScript() {
 }
 
 void SensorEditor::writeSerialNumber() {
-    runTransfer(
+    runWrite(
+        WriteKind::SerialNumber,
         {QStringLiteral("write SN to controller"), FamilyDescriptor::SerialWriteCommands,
          QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.")},
         [serial = m.boardSerial](Exchange& ex) { return writeBoardSerial(ex, serial); });

@@ -228,6 +228,22 @@ void ValveEditor::loadDefaults() {
     fill();
 }
 
+QByteArray ValveEditor::parameterImage() const {
+    return m.set.toImage();
+}
+
+void ValveEditor::replaceParameters(const QByteArray& image) {
+    if (image.size() < ParameterSet::Size)
+        return;
+    m.set = ParameterSet::fromImage(image);
+    m.holdsDefaults = false;
+    fill();
+}
+
+QByteArray ValveEditor::boardSerialNumber() const {
+    return m.serialNumber;
+}
+
 void ValveEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ValveFile));
     if (!path.isEmpty())
@@ -242,8 +258,9 @@ void ValveEditor::saveFile() {
 }
 
 void ValveEditor::writeBoard() {
-    runTransfer({QStringLiteral("Write to controller"), writeCommandCount(), CancelledWrite},
-                [set = m.set](Exchange& ex) { return valve::writeBoard(ex, set); });
+    runWrite(WriteKind::Full,
+             {QStringLiteral("Write to controller"), writeCommandCount(), CancelledWrite},
+             [set = m.set](Exchange& ex) { return valve::writeBoard(ex, set); });
 }
 
 void ValveEditor::exportScript() {
@@ -254,9 +271,10 @@ void ValveEditor::exportScript() {
 }
 
 void ValveEditor::writeSerialNumber() {
-    runTransfer({QStringLiteral("Write SN+Rev to controller"),
-                 FamilyDescriptor::SerialWriteCommands, CancelledSerialWrite},
-                [model = m](Exchange& ex) { return writeSerial(ex, model); });
+    runWrite(WriteKind::SerialNumber,
+             {QStringLiteral("Write SN+Rev to controller"), FamilyDescriptor::SerialWriteCommands,
+              CancelledSerialWrite},
+             [model = m](Exchange& ex) { return writeSerial(ex, model); });
 }
 
 void ValveEditor::sendOutputs() {

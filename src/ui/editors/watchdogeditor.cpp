@@ -124,6 +124,22 @@ void WatchdogEditor::loadDefaults() {
     fill();
 }
 
+QByteArray WatchdogEditor::parameterImage() const {
+    return m.set.toImage();
+}
+
+void WatchdogEditor::replaceParameters(const QByteArray& image) {
+    if (image.size() < ParameterSet::Size)
+        return;
+    m.set = ParameterSet::fromImage(image);
+    m.holdsDefaults = false;
+    fill();
+}
+
+QByteArray WatchdogEditor::boardSerialNumber() const {
+    return m.serialNumber;
+}
+
 void WatchdogEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(WatchdogFile));
     if (!path.isEmpty())
@@ -153,8 +169,9 @@ void WatchdogEditor::readBoard() {
 }
 
 void WatchdogEditor::writeBoard() {
-    runTransfer({QLatin1String(caption::WriteButton), WriteCommandCount, CancelledWrite},
-                [set = m.set](Exchange& ex) { return watchdog::writeBoard(ex, set); });
+    runWrite(WriteKind::Full,
+             {QLatin1String(caption::WriteButton), WriteCommandCount, CancelledWrite},
+             [set = m.set](Exchange& ex) { return watchdog::writeBoard(ex, set); });
 }
 
 void WatchdogEditor::exportScript() {
@@ -166,7 +183,8 @@ void WatchdogEditor::exportScript() {
 }
 
 void WatchdogEditor::writeSerialNumber() {
-    runTransfer(
+    runWrite(
+        WriteKind::SerialNumber,
         {QLatin1String(caption::SerialWriteButton), FamilyDescriptor::SerialWriteCommands,
          QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.")},
         [serial = m.serialNumber, revision = m.revision](Exchange& ex) {

@@ -33,6 +33,10 @@ public:
     // gave them.
     void fill();
 
+    QByteArray parameterImage() const override;
+    void replaceParameters(const QByteArray& image) override;
+    QByteArray boardSerialNumber() const override;
+
 protected:
     void beginActivation(bool fresh) override;
     void serialNumberRead(const QByteArray& serial, char revision) override;

@@ -1,8 +1,11 @@
 #include "widgets/editorwindow.h"
 
+#include "bytes.h"
 #include "link/boardmemory.h"
 #include "link/seriallink.h"
 #include "stelvarapp.h"
+#include "widgets/comparewindow.h"
+#include "widgets/historywindow.h"
 #include "widgets/traceview.h"
 #include "widgets/transferbar.h"
 #include "widgets/userdialogs.h"
@@ -11,9 +14,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSet>
 
 namespace stelvar {
@@ -231,8 +236,15 @@ LinkJob* EditorWindow::startJob(Work work, int commands) {
     job->setProperty("editor", QVariant::fromValue<QObject*>(this));
     ++m_jobs;
     connect(job, &LinkJob::progressed, this, [this, job] {
+        const QStringList lines = job->takeTraceLines();
+        // The service history keeps the whole trace of a write, whatever the view keeps.
+        if (job == m_transfer && m_pendingWrite) {
+            const QTime now = QTime::currentTime();
+            for (const QString& line : lines)
+                m_transferTrace.append({now, line});
+        }
         if (m_trace)
-            m_trace->appendLines(job->takeTraceLines());
+            m_trace->appendLines(lines);
     });
     connect(job, &LinkJob::finished, this, &EditorWindow::jobFinished);
     return job;
@@ -244,10 +256,12 @@ void EditorWindow::jobFinished() {
         queueClosePort();
 }
 
-void EditorWindow::runTransfer(const Transfer& transfer, Work work, Done done) {
+LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done done) {
     // One transfer at a time in the whole program; its buttons are disabled meanwhile.
     if (m_app.linkThread().busy())
-        return;
+        return nullptr;
+    m_pendingWrite.reset();
+    m_transferTrace.clear();
     LinkJob* job = startJob(std::move(work), transfer.commands);
     m_transfer = job;
     if (m_transferBar)
@@ -257,6 +271,9 @@ void EditorWindow::runTransfer(const Transfer& transfer, Work work, Done done) {
                 m_transfer = nullptr;
                 if (m_transferBar)
                     m_transferBar->hideProgress();
+                // A write is recorded however it ended, also when the window went away.
+                if (std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {}))
+                    recordWrite(write->record, write->image, outcome);
                 if (job->isAbandoned())
                     return;
                 if (outcome.wasCancelled())
@@ -267,6 +284,81 @@ void EditorWindow::runTransfer(const Transfer& transfer, Work work, Done done) {
                     done(outcome);
                 emit transferEnded(outcome);
             });
+    return job;
+}
+
+LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work work, Done done,
+                                int testSet) {
+    // What is written is what the editor holds now: taken before the job can change anything.
+    PendingWrite write;
+    const BoardRef board = currentBoard();
+    write.image = parameterImage();
+    HistoryRecord& r = write.record;
+    r.port = fromBytes(m_app.settings.portName);
+    r.address = board.address;
+    r.serialNumber = boardSerialNumber();
+    r.revision = boardRevision();
+    r.family = QLatin1String(m_family.name);
+    r.boardType = board.boardType;
+    r.boardIndex = testSet;
+    r.kind = kind;
+    r.imageSuffix = QLatin1String(m_family.file->suffix);
+    LinkJob* job = runTransfer(transfer, std::move(work), std::move(done));
+    if (job)
+        m_pendingWrite = std::move(write);
+    return job;
+}
+
+void EditorWindow::recordWrite(const HistoryRecord& pending, const QByteArray& image,
+                               const Outcome& outcome) {
+    HistoryRecord record = pending;
+    record.time = QDateTime::currentDateTime();
+    record.status = outcome.status;
+    record.message = outcome.message.text;
+    const QByteArray trace = traceFileText(std::exchange(m_transferTrace, {}));
+    QString error;
+    if (writeHistoryRecord(record, image, trace, &error))
+        return;
+    // The write itself is done; a history that cannot be kept is told once, not at every
+    // write.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        showMessage(errorMessage(QStringLiteral("The service history cannot be written (%1): %2")
+                                     .arg(QDir::toNativeSeparators(historyRoot()), error)));
+}
+
+BoardRef EditorWindow::currentBoard() const {
+    BoardRef board = m_board;
+    board.family = m_family.family;
+    board.address = m_exchange->address();
+    return board;
+}
+
+LinkJob*
+EditorWindow::readParameterImage(std::function<void(const Outcome&, const QByteArray&)> done) {
+    if (!m_family.read)
+        return nullptr;
+    const BoardRef board = currentBoard();
+    auto image = std::make_shared<QByteArray>(parameterImage());
+    return runTransfer(
+        {QStringLiteral("Read from controller"),
+         m_family.readCommands ? m_family.readCommands(board) : 0,
+         QStringLiteral("Transfer cancelled.")},
+        [read = m_family.read, board, image](Exchange& ex) { return read(ex, board, *image); },
+        [image, done = std::move(done)](const Outcome& outcome) {
+            if (done)
+                done(outcome, *image);
+        });
+}
+
+void EditorWindow::openCompare() {
+    auto* w = new CompareWindow(*this);
+    w->show();
+}
+
+void EditorWindow::openHistory() {
+    auto* w = new HistoryWindow(*this);
+    w->show();
 }
 
 void EditorWindow::runCommand(Work work, Done done) {
@@ -329,6 +421,13 @@ void EditorWindow::setTraceView(TraceView* view) {
 
 void EditorWindow::setTransferBar(TransferBar* bar) {
     m_transferBar = bar;
+    m_compareButton = bar->addRowButton("compareButton", QStringLiteral("Compare\u2026"));
+    m_historyButton = bar->addRowButton("historyButton", QStringLiteral("History\u2026"));
+    // Both wait while a job runs: the set they show or take may be the one on its way.
+    addTransferButton(m_compareButton);
+    addTransferButton(m_historyButton);
+    connect(m_compareButton, &QPushButton::clicked, this, &EditorWindow::openCompare);
+    connect(m_historyButton, &QPushButton::clicked, this, &EditorWindow::openHistory);
 }
 
 void EditorWindow::takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take) {

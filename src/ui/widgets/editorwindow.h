@@ -13,21 +13,28 @@
 //    (addInputArea): while any job runs, in any editor, they are disabled;
 //  - binds its trace view (setTraceView) and its edits (takeInputWhen, FieldGroup);
 //  - runs its fill routine inside a Filling scope, so that the focus moves it causes take no
-//    input.
+//    input;
+//  - hands its parameter set out and takes one in as the family's file image
+//    (parameterImage, replaceParameters) for the Compare and History windows, and runs its
+//    writes to the board through runWrite, which records them in the service history.
 
 #include "catalog.h"
 #include "family.h"
 #include "link/exchange.h"
 #include "link/linkthread.h"
+#include "servicehistory.h"
+#include "tracefile.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAbstractButton;
+class QPushButton;
 
 namespace stelvar {
 
@@ -64,6 +71,29 @@ public:
     // The transfer of this editor that runs now (its progress shows), else nullptr.
     LinkJob* runningTransfer() const { return m_transfer; }
 
+    // The parameter set the editor holds, as the family's file image (empty: none).
+    virtual QByteArray parameterImage() const { return {}; }
+    // Puts the set of a file image in place of the editor's and refills the window; nothing
+    // goes to the board until the user writes. An image that is not a whole set is refused.
+    virtual void replaceParameters(const QByteArray& image) { Q_UNUSED(image); }
+    // The board the editor works on: its family, its address and, in the SensorInterface2
+    // family, its type and the data set shown.
+    virtual BoardRef currentBoard() const;
+    // The serial number and revision the editor holds for its board ('\0': none told).
+    virtual QByteArray boardSerialNumber() const { return {}; }
+    virtual char boardRevision() const { return revisionBeforeRead(); }
+
+    // Reads the board's parameter set as a file image, as a transfer of this editor (the
+    // editor's messages show). done gets the image once the read has ended. nullptr when the
+    // family cannot read its boards or a job runs.
+    LinkJob* readParameterImage(std::function<void(const Outcome&, const QByteArray&)> done);
+
+    // The Compare and History windows of this editor ("Compare...", "History...").
+    void openCompare();
+    void openHistory();
+    QPushButton* compareButton() const { return m_compareButton; }
+    QPushButton* historyButton() const { return m_historyButton; }
+
 signals:
     // A transfer of this editor has ended and its messages have been shown.
     void transferEnded(const stelvar::Outcome& outcome);
@@ -91,7 +121,13 @@ protected:
     };
     using Work = std::function<Outcome(Exchange& ex)>;
     using Done = std::function<void(const Outcome& outcome)>;
-    void runTransfer(const Transfer& transfer, Work work, Done done = {});
+    // Returns the job, nullptr when a job runs already (nothing is started then).
+    LinkJob* runTransfer(const Transfer& transfer, Work work, Done done = {});
+    // A transfer that writes to the board: once it has ended, the service history records
+    // it with the set, serial number and revision the editor held when it started, its
+    // outcome and its trace. testSet: the data set of a test write.
+    LinkJob* runWrite(WriteKind kind, const Transfer& transfer, Work work, Done done = {},
+                      int testSet = -1);
     // A short exchange (an output mask, a test command): no progress, no Cancel.
     void runCommand(Work work, Done done = {});
 
@@ -100,6 +136,8 @@ protected:
     // The widget and its children are disabled while any job runs; tabs stay switchable.
     void addInputArea(QWidget* area);
     void setTraceView(TraceView* view);
+    // Also adds "Compare..." and "History..." below the family's buttons; a window of fixed
+    // layout may move them (compareButton(), historyButton()).
     void setTransferBar(TransferBar* bar);
 
     // Calls take when the user leaves the widget or releases the key. Leaving into a popup,
@@ -141,6 +179,7 @@ private:
     void queueClosePort();
     void setBusy(bool busy);
     void detachFromWidgets();
+    void recordWrite(const HistoryRecord& pending, const QByteArray& image, const Outcome& outcome);
 
     StelvarApp& m_app;
     const FamilyDescriptor& m_family;
@@ -158,6 +197,15 @@ private:
     QList<QPointer<QAbstractButton>> m_transferButtons;
     QList<QPointer<QWidget>> m_inputAreas;
     QPointer<QWidget> m_focusBeforeJob;
+    QPushButton* m_compareButton = nullptr;
+    QPushButton* m_historyButton = nullptr;
+    // The write under way: what the history records once it has ended, and its trace.
+    struct PendingWrite {
+        HistoryRecord record;
+        QByteArray image;
+    };
+    std::optional<PendingWrite> m_pendingWrite;
+    QList<TimedTraceLine> m_transferTrace;
 };
 
 } // namespace stelvar

@@ -19,6 +19,9 @@ TransferBar::TransferBar(QWidget* parent) : QWidget(parent) {
     m_grid = new QGridLayout;
     m_grid->setSpacing(3);
     column->addLayout(m_grid);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(3);
+    column->addLayout(m_row);
 
     m_strip = new QWidget(this);
     m_strip->setObjectName(QStringLiteral("transferProgress"));
@@ -57,6 +60,14 @@ QPushButton* TransferBar::addButton(const char* objectName, int row, int column)
     button->setObjectName(QLatin1String(objectName));
     button->setAutoDefault(false);
     m_grid->addWidget(button, row, column);
+    return button;
+}
+
+QPushButton* TransferBar::addRowButton(const char* objectName, const QString& caption) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false);
+    m_row->addWidget(button);
     return button;
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,6 +23,8 @@ public:
 
     // A button in the bar's grid; the family sets its caption.
     QPushButton* addButton(const char* objectName, int row, int column);
+    // A button in the row below the grid, the same in every editor.
+    QPushButton* addRowButton(const char* objectName, const QString& caption);
 
     // Shows the progress of the job (updated as it reports) until hideProgress.
     void showProgress(const QString& title, LinkJob* job);
@@ -35,6 +38,7 @@ private:
     void showCount();
 
     QGridLayout* m_grid = nullptr;
+    QHBoxLayout* m_row = nullptr;
     QWidget* m_strip = nullptr;
     QLabel* m_label = nullptr;
     QProgressBar* m_bar = nullptr;
