@@ -167,6 +167,7 @@ void SimBus::setFaults(int address, const BoardFaults& faults) {
     board.faults = faults;
     board.lastText.clear();
     board.attempts = 0;
+    board.newCommands = 0;
     board.commandsHeard = 0;
     board.answersSent = 0;
 }
@@ -281,8 +282,10 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
             } else {
                 board.lastText = text;
                 board.attempts = 1;
+                ++board.newCommands;
             }
-            if (board.attempts < f.answerFromAttempt)
+            const bool hardOfHearing = board.newCommands % qMax(1, f.attemptEvery) == 0;
+            if (hardOfHearing && board.attempts < f.answerFromAttempt)
                 entry.why = QStringLiteral("attempt %1 unheard").arg(board.attempts);
         }
         if (entry.why.isEmpty() && wellFormed) {

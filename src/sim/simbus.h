@@ -23,6 +23,7 @@ constexpr int DefaultWireBaud = 38400;
 struct BoardFaults {
     bool silent = false;       // hears everything, answers nothing
     int answerFromAttempt = 0; // the same command text must arrive this often before it counts
+    int attemptEvery = 1;      // ... for every Nth new command; the others count at once
     int dropEvery = 0;         // every Nth answer is lost on the line
     int corruptAt = 0;         // this character of an answer (from 1) arrives with bit 6 flipped
     int corruptEvery = 1;      // ... in every Nth answer
@@ -121,6 +122,7 @@ private:
         BoardFaults faults;
         QByteArray lastText; // for counting repeated attempts
         int attempts = 0;
+        int newCommands = 0; // commands heard that were not a repeat of the one before
         int commandsHeard = 0;
         int answersSent = 0;
     };

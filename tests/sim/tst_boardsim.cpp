@@ -63,6 +63,8 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--from-attempt", "17:3"} << 1 << "T" << 3 << ok;
     QTest::newRow("attempts count anew after an answer")
         << QStringList{"--from-attempt", "17:2"} << 2 << "TT" << 4 << ok;
+    QTest::newRow("only every second command needs three attempts")
+        << QStringList{"--from-attempt", "17:3:2"} << 2 << "TT" << 4 << ok;
     QTest::newRow("silent") << QStringList{"--silent", "17"} << 1 << "F" << 4 << "";
     QTest::newRow("silent range taking in the board")
         << QStringList{"--silent", "16-18"} << 1 << "F" << 4 << "";

@@ -51,10 +51,13 @@ const QList<FaultOption>& faultOptions() {
     static const QList<FaultOption> list = {
         {"silent", "addr", "The board hears commands but never answers.", 0, 0,
          [](const QStringList&, BoardFaults& f) { return f.silent = true; }},
-        {"from-attempt", "addr:K",
-         "The board answers a command only when the same text arrives for the Kth time.", 1, 1,
+        {"from-attempt", "addr:K[:every]",
+         "The board answers a command only when the same text arrives for the Kth time; with "
+         "every, only every Nth new command needs that many.",
+         1, 2,
          [](const QStringList& p, BoardFaults& f) {
-             return parseCount(p.at(0), 1, &f.answerFromAttempt);
+             return parseCount(p.at(0), 1, &f.answerFromAttempt) &&
+                    (p.size() < 2 || parseCount(p.at(1), 1, &f.attemptEvery));
          }},
         {"drop-every", "addr:N", "Every Nth answer of the board is lost on the line.", 1, 1,
          [](const QStringList& p, BoardFaults& f) { return parseCount(p.at(0), 1, &f.dropEvery); }},
