@@ -308,7 +308,9 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
                 answer[f.corruptAt - 1] = char(answer.at(f.corruptAt - 1) ^ 0x40);
             answer.prepend(f.garbage);
             entry.answer = answer;
-            reply.chunks = schedule(answer, text.size(), f);
+            const bool late = f.lateMs > 0 && board.answersSent % qMax(1, f.lateEvery) == 0;
+            reply.chunks =
+                schedule(answer, text.size(), f, std::chrono::milliseconds(late ? f.lateMs : 0));
         }
     }
 
@@ -388,11 +390,12 @@ QByteArray SimBus::execute(Board& board, int address, const QByteArray& body,
 }
 
 QList<TimedChunk> SimBus::schedule(const QByteArray& answer, qint64 commandLength,
-                                   const BoardFaults& faults) const {
+                                   const BoardFaults& faults,
+                                   std::chrono::milliseconds delay) const {
     QList<TimedChunk> chunks;
     for (qsizetype i = 0; i < answer.size(); ++i) {
         // Paced, byte i is in when the command and i + 1 answer bytes have crossed the line.
-        std::chrono::nanoseconds at = wireTime(commandLength + i + 1);
+        std::chrono::nanoseconds at = delay + wireTime(commandLength + i + 1);
         if (faults.splitChunk > 0)
             at += std::chrono::milliseconds(qint64(faults.splitDelayMs) * (i / faults.splitChunk));
         if (chunks.isEmpty() || chunks.last().at != at)

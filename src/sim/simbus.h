@@ -27,6 +27,8 @@ struct BoardFaults {
     int dropEvery = 0;         // every Nth answer is lost on the line
     int corruptAt = 0;         // this character of an answer (from 1) arrives with bit 6 flipped
     int corruptEvery = 1;      // ... in every Nth answer
+    int lateMs = 0;            // answers start this much later than they would
+    int lateEvery = 1;         // ... every Nth answer
     int splitChunk = 0;        // answers arrive in pieces of this many bytes
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer
@@ -130,7 +132,7 @@ private:
     Reply complete(const QByteArray& text, bool framed);
     QByteArray execute(Board& board, int address, const QByteArray& body, LoggedCommand& entry);
     QList<TimedChunk> schedule(const QByteArray& answer, qint64 commandLength,
-                               const BoardFaults& faults) const;
+                               const BoardFaults& faults, std::chrono::milliseconds delay) const;
 
     std::map<int, Board> m_boards;
     int m_wireBaud = 0;

@@ -77,6 +77,8 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--corrupt", "17:6"} << 1 << "T" << 1 << "<002>OK<003>0u";
     QTest::newRow("every second answer corrupted")
         << QStringList{"--corrupt", "17:2:2"} << 2 << "TT" << 3 << ok;
+    QTest::newRow("late answer inside the receive window")
+        << QStringList{"--late", "17:150"} << 1 << "T" << 1 << ok;
     QTest::newRow("answer in delayed pieces")
         << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
     QTest::newRow("garbage in front")

@@ -69,6 +69,14 @@ const QList<FaultOption>& faultOptions() {
              return parseCount(p.at(0), 1, &f.corruptAt) &&
                     (p.size() < 2 || parseCount(p.at(1), 1, &f.corruptEvery));
          }},
+        {"late", "addr:ms[:every]",
+         "The board's answers start ms later than they would; with every, only every Nth "
+         "answer.",
+         1, 2,
+         [](const QStringList& p, BoardFaults& f) {
+             return parseCount(p.at(0), 1, &f.lateMs) &&
+                    (p.size() < 2 || parseCount(p.at(1), 1, &f.lateEvery));
+         }},
         {"split", "addr:bytes:ms", "The board's answers arrive in pieces of bytes, ms apart.", 2, 2,
          [](const QStringList& p, BoardFaults& f) {
              return parseCount(p.at(0), 1, &f.splitChunk) &&
