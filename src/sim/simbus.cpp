@@ -307,10 +307,16 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
                 board.answersSent % qMax(1, f.corruptEvery) == 0)
                 answer[f.corruptAt - 1] = char(answer.at(f.corruptAt - 1) ^ 0x40);
             answer.prepend(f.garbage);
+            const bool twice = f.twiceEvery > 0 && board.answersSent % f.twiceEvery == 0;
+            if (twice)
+                answer += answer;
             entry.answer = answer;
             const bool late = f.lateMs > 0 && board.answersSent % qMax(1, f.lateEvery) == 0;
             reply.chunks =
                 schedule(answer, text.size(), f, std::chrono::milliseconds(late ? f.lateMs : 0));
+            // Both copies reach the program together, once the second has crossed the line.
+            if (twice)
+                reply.chunks = {TimedChunk{reply.chunks.last().at, answer}};
         }
     }
 

@@ -29,6 +29,7 @@ struct BoardFaults {
     int corruptEvery = 1;      // ... in every Nth answer
     int lateMs = 0;            // answers start this much later than they would
     int lateEvery = 1;         // ... every Nth answer
+    int twiceEvery = 0;        // every Nth answer arrives twice, both copies at once
     int splitChunk = 0;        // answers arrive in pieces of this many bytes
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer

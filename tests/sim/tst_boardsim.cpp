@@ -79,6 +79,8 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--corrupt", "17:2:2"} << 2 << "TT" << 3 << ok;
     QTest::newRow("late answer inside the receive window")
         << QStringList{"--late", "17:150"} << 1 << "T" << 1 << ok;
+    QTest::newRow("two answers at once are no complete answer, but start with OK")
+        << QStringList{"--twice", "17"} << 1 << "T" << 1 << ok + ok;
     QTest::newRow("answer in delayed pieces")
         << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
     QTest::newRow("garbage in front")

@@ -204,6 +204,12 @@ void TestSimBus::answerTiming_data() {
     QTest::newRow("paced and split")
         << 1000 << split(4, 100) << 1 << QList<int>{70000, 80000, 90000, 100000, 210000, 220000}
         << perByte;
+    BoardFaults twice;
+    twice.twiceEvery = 1;
+    QTest::newRow("twice, at once") << 0 << twice << 1 << QList<int>{0} << QByteArrayList{ok + ok};
+    // The program gets both copies when the second has crossed the line.
+    QTest::newRow("twice and paced")
+        << 1000 << twice << 1 << QList<int>{180000} << QByteArrayList{ok + ok};
     QTest::newRow("late") << 0 << late(260, 1) << 1 << QList<int>{260000} << QByteArrayList{ok};
     QTest::newRow("late and paced")
         << 1000 << late(260, 1) << 1 << QList<int>{330000, 340000, 350000, 360000, 370000, 380000}

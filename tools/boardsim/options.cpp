@@ -77,6 +77,12 @@ const QList<FaultOption>& faultOptions() {
              return parseCount(p.at(0), 1, &f.lateMs) &&
                     (p.size() < 2 || parseCount(p.at(1), 1, &f.lateEvery));
          }},
+        {"twice", "addr[:every]",
+         "The board's answers (with every, every Nth) arrive twice, both copies at once.", 0, 1,
+         [](const QStringList& p, BoardFaults& f) {
+             f.twiceEvery = 1;
+             return p.isEmpty() || parseCount(p.at(0), 1, &f.twiceEvery);
+         }},
         {"split", "addr:bytes:ms", "The board's answers arrive in pieces of bytes, ms apart.", 2, 2,
          [](const QStringList& p, BoardFaults& f) {
              return parseCount(p.at(0), 1, &f.splitChunk) &&
