@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <utility>
 
 namespace stelvar {
 
@@ -168,6 +169,7 @@ void SimBus::setFaults(int address, const BoardFaults& faults) {
     board.lastText.clear();
     board.attempts = 0;
     board.newCommands = 0;
+    board.heldAnswer.clear();
     board.commandsHeard = 0;
     board.answersSent = 0;
 }
@@ -302,14 +304,27 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
                 answer.clear();
             }
         }
+        bool twice = false;
         if (!answer.isEmpty()) {
             if (f.corruptAt > 0 && f.corruptAt <= answer.size() &&
                 board.answersSent % qMax(1, f.corruptEvery) == 0)
                 answer[f.corruptAt - 1] = char(answer.at(f.corruptAt - 1) ^ 0x40);
             answer.prepend(f.garbage);
-            const bool twice = f.twiceEvery > 0 && board.answersSent % f.twiceEvery == 0;
+            twice = f.twiceEvery > 0 && board.answersSent % f.twiceEvery == 0;
             if (twice)
                 answer += answer;
+            // A held answer goes out as soon as the board has its next one, right in front.
+            const bool hold = f.staleEvery > 0 && board.answersSent % f.staleEvery == 0;
+            QByteArray out = std::exchange(board.heldAnswer, {});
+            if (hold)
+                board.heldAnswer = answer;
+            else
+                out += answer;
+            answer = out;
+            if (answer.isEmpty())
+                entry.why = QStringLiteral("answer held back");
+        }
+        if (!answer.isEmpty()) {
             entry.answer = answer;
             const bool late = f.lateMs > 0 && board.answersSent % qMax(1, f.lateEvery) == 0;
             reply.chunks =

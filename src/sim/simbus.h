@@ -30,6 +30,7 @@ struct BoardFaults {
     int lateMs = 0;            // answers start this much later than they would
     int lateEvery = 1;         // ... every Nth answer
     int twiceEvery = 0;        // every Nth answer arrives twice, both copies at once
+    int staleEvery = 0;        // every Nth answer is held back and goes out before the next one
     int splitChunk = 0;        // answers arrive in pieces of this many bytes
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer
@@ -125,7 +126,8 @@ private:
         BoardFaults faults;
         QByteArray lastText; // for counting repeated attempts
         int attempts = 0;
-        int newCommands = 0; // commands heard that were not a repeat of the one before
+        int newCommands = 0;   // commands heard that were not a repeat of the one before
+        QByteArray heldAnswer; // goes out in front of the next answer
         int commandsHeard = 0;
         int answersSent = 0;
     };

@@ -81,6 +81,8 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--late", "17:150"} << 1 << "T" << 1 << ok;
     QTest::newRow("two answers at once are no complete answer, but start with OK")
         << QStringList{"--twice", "17"} << 1 << "T" << 1 << ok + ok;
+    QTest::newRow("an answer held back comes in front of the next one")
+        << QStringList{"--stale", "17:2"} << 2 << "TT" << 3 << ok + ok;
     QTest::newRow("answer in delayed pieces")
         << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
     QTest::newRow("garbage in front")

@@ -210,6 +210,12 @@ void TestSimBus::answerTiming_data() {
     // The program gets both copies when the second has crossed the line.
     QTest::newRow("twice and paced")
         << 1000 << twice << 1 << QList<int>{180000} << QByteArrayList{ok + ok};
+    BoardFaults stale;
+    stale.staleEvery = 2;
+    QTest::newRow("every second answer held back")
+        << 0 << stale << 2 << QList<int>{} << QByteArrayList{};
+    QTest::newRow("a held answer goes out in front of the next one")
+        << 0 << stale << 3 << QList<int>{0} << QByteArrayList{ok + ok};
     QTest::newRow("late") << 0 << late(260, 1) << 1 << QList<int>{260000} << QByteArrayList{ok};
     QTest::newRow("late and paced")
         << 1000 << late(260, 1) << 1 << QList<int>{330000, 340000, 350000, 360000, 370000, 380000}

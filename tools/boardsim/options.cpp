@@ -83,6 +83,14 @@ const QList<FaultOption>& faultOptions() {
              f.twiceEvery = 1;
              return p.isEmpty() || parseCount(p.at(0), 1, &f.twiceEvery);
          }},
+        {"stale", "addr[:every]",
+         "The board's answers (with every, every Nth) are held back and go out in front of its "
+         "next answer.",
+         0, 1,
+         [](const QStringList& p, BoardFaults& f) {
+             f.staleEvery = 1;
+             return p.isEmpty() || parseCount(p.at(0), 1, &f.staleEvery);
+         }},
         {"split", "addr:bytes:ms", "The board's answers arrive in pieces of bytes, ms apart.", 2, 2,
          [](const QStringList& p, BoardFaults& f) {
              return parseCount(p.at(0), 1, &f.splitChunk) &&
