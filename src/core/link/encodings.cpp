@@ -39,8 +39,15 @@ QByteArray fieldAt(const QByteArray& answer, int i) {
 }
 } // namespace
 
+bool isDataAnswer(const QByteArray& answer) {
+    if (answer.size() != DataAnswerLength || answer.at(DataAnswerLength - 3) != ETX)
+        return false;
+    const QByteArray check = hex2(blockCheck(answer.left(DataAnswerLength - 2)));
+    return answer.right(2).toUpper() == check;
+}
+
 bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
-    if (answer.size() != DataAnswerLength)
+    if (!isDataAnswer(answer))
         return false;
     for (int i = 0; i < 4; ++i) {
         const qint32 v = fieldValue(fieldAt(answer, i));
@@ -51,7 +58,7 @@ bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
 }
 
 bool readAnswerValues(const QByteArray& answer, std::array<qint32, 4>& values) {
-    if (answer.size() != DataAnswerLength)
+    if (!isDataAnswer(answer))
         return false;
     for (int i = 0; i < 4; ++i)
         values[i] = fieldValue(fieldAt(answer, i));
@@ -118,6 +125,22 @@ bool isOkAnswer(const QByteArray& answer) {
 bool isCompleteAnswer(const QByteArray& answer) {
     const qsizetype etx = answer.indexOf(ETX);
     return etx >= 0 && etx == answer.size() - 3;
+}
+
+bool endsAnswerWindow(const QByteArray& received) {
+    const qsizetype cr = received.indexOf(CR);
+    return (cr >= 0 && cr == received.size() - 1) || isCompleteAnswer(received);
+}
+
+QByteArray lastAnswer(const QByteArray& received) {
+    const qsizetype last = received.lastIndexOf(ETX);
+    if (last <= 0)
+        return received;
+    const qsizetype before = received.lastIndexOf(ETX, last - 1);
+    if (before < 0)
+        return received;
+    // The answer before ends two characters after its ETX, but not past the last ETX.
+    return received.mid(qMin(before + 3, last));
 }
 
 QString traceLine(const QByteArray& sent, const QByteArray& received) {
