@@ -1,5 +1,6 @@
 #include "cali/descriptor.h"
 
+#include "cali/fields.h"
 #include "cali/model.h"
 #include "cali/transfer.h"
 
@@ -50,6 +51,7 @@ const FamilyDescriptor& descriptor() {
         .readCommands = [](const BoardRef&) { return readCommandCount(); },
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
+        .fields = parameterFields,
     };
     return d;
 }

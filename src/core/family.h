@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "link/profile.h"
 #include "outcome.h"
+#include "parameterfields.h"
 #include "recordfile.h"
 
 #include <QByteArray>
@@ -44,6 +45,10 @@ struct FamilyDescriptor {
     std::function<int(const BoardRef& board)> readCommands;
     std::function<int(const BoardRef& board)> writeCommands;
     std::function<int(const BoardRef& board)> testWriteCommands;
+    // The fields of the parameter set as the editor shows them, each with where the file
+    // image keeps it: what diff and Compare list (see parameterfields.h).
+    std::function<ParameterFields(const BoardRef& board)> fields;
+
     // The serial-number write: two writes and the closing command.
     static constexpr int SerialWriteCommands = 3;
 };

@@ -1,5 +1,6 @@
 #include "sensor/descriptor.h"
 
+#include "sensor/fields.h"
 #include "sensor/model.h"
 #include "sensor/transfer.h"
 
@@ -39,6 +40,7 @@ const FamilyDescriptor& descriptor() {
         .readCommands = {},
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
+        .fields = parameterFields,
     };
     return d;
 }

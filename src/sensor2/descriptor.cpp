@@ -1,5 +1,6 @@
 #include "sensor2/descriptor.h"
 
+#include "sensor2/fields.h"
 #include "sensor2/model.h"
 #include "sensor2/transfer.h"
 
@@ -73,6 +74,7 @@ const FamilyDescriptor& descriptor() {
             [](const BoardRef& board) {
                 return writeCommandCount(modelOf(board, {}), WriteScope::Test);
             },
+        .fields = parameterFields,
     };
     return d;
 }

@@ -172,6 +172,7 @@ void SimBus::setFaults(int address, const BoardFaults& faults) {
     board.heldAnswer.clear();
     board.commandsHeard = 0;
     board.answersSent = 0;
+    board.writesTaken = 0;
 }
 
 BoardFaults SimBus::faults(int address) const {
@@ -378,6 +379,8 @@ QByteArray SimBus::execute(Board& board, int address, const QByteArray& body,
                 return {};
         for (int i = 0; i < 4; ++i)
             board.memory[at + i] = char(storedByte(capture(m, i + 2), values[i], entry));
+        if (++board.writesTaken == board.faults.misstoreWrite)
+            board.memory[at] = char(board.memory.at(at) + 1);
         return okAnswer();
     }
 

@@ -35,6 +35,7 @@ struct BoardFaults {
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer
     int hangUpAfter = 0;       // the port goes away when a command follows the Nth
+    int misstoreWrite = 0;     // the Nth memory write is acknowledged, its first byte kept + 1
 };
 
 struct TimedChunk {
@@ -130,6 +131,7 @@ private:
         QByteArray heldAnswer; // goes out in front of the next answer
         int commandsHeard = 0;
         int answersSent = 0;
+        int writesTaken = 0;
     };
 
     Reply complete(const QByteArray& text, bool framed);

@@ -1,5 +1,6 @@
 #include "valve/descriptor.h"
 
+#include "valve/fields.h"
 #include "valve/model.h"
 #include "valve/transfer.h"
 
@@ -34,6 +35,7 @@ const FamilyDescriptor& descriptor() {
         .readCommands = {},
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
+        .fields = parameterFields,
     };
     return d;
 }

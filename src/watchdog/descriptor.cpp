@@ -1,5 +1,6 @@
 #include "watchdog/descriptor.h"
 
+#include "watchdog/fields.h"
 #include "watchdog/model.h"
 #include "watchdog/rules.h"
 #include "watchdog/transfer.h"
@@ -49,6 +50,7 @@ const FamilyDescriptor& descriptor() {
         .readCommands = [](const BoardRef&) { return ReadCommandCount; },
         .writeCommands = [](const BoardRef&) { return WriteCommandCount; },
         .testWriteCommands = {},
+        .fields = parameterFields,
     };
     return d;
 }

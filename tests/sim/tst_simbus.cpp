@@ -47,6 +47,7 @@ private slots:
     void loadMemories_data();
     void loadMemories();
     void memoriesSurviveSaveAndLoad();
+    void misstoredWriteIsAcknowledgedButKeptWrongly();
 };
 
 void TestSimBus::answers_data() {
@@ -307,6 +308,23 @@ void TestSimBus::memoriesSurviveSaveAndLoad() {
     QCOMPARE(copy.addresses(), bus.addresses());
     for (const int address : bus.addresses())
         QVERIFY2(copy.memory(address) == bus.memory(address), qPrintable(QString::number(address)));
+}
+
+// A board that stores one write wrongly answers it like every other: only reading the
+// memory back shows it.
+void TestSimBus::misstoredWriteIsAcknowledgedButKeptWrongly() {
+    SimBus bus;
+    bus.populateDefault();
+    BoardFaults f;
+    f.misstoreWrite = 2;
+    bus.setFaults(17, f);
+    QCOMPARE(
+        answersTo(bus, {"CW017 F 00512 4 001 002 003 004\r", "CW017 F 00516 4 255 006 007 008\r",
+                        "CW017 F 00520 4 009 010 011 012\r"}),
+        Ok + Ok + Ok);
+    QCOMPARE(bus.memory(17).mid(512, 12),
+             QByteArray("\x01\x02\x03\x04\x00\x06\x07\x08\x09\x0a\x0b\x0c", 12));
+    QCOMPARE(answersTo(bus, {"CR017 F 00516 4 \r"}), data(17, 0, 6, 7, 8));
 }
 
 QTEST_GUILESS_MAIN(TestSimBus)

@@ -139,7 +139,8 @@ void TestSensor2Flows::editsSurviveWindowSwitch() {
     simulatorBus().clearCommandLog();
 
     QVERIFY(activate(app().mainWindow()));
-    QTRY_VERIFY(!app().linkThread().link().isOpen());
+    QVERIFY(settle()); // the window was left: its port closes on the link thread
+    QVERIFY(!app().linkThread().link().isOpen());
     QVERIFY(!w->exchange().portOpen);
     QVERIFY(activate(w));
     QVERIFY(settle());

@@ -106,6 +106,11 @@ const QList<FaultOption>& faultOptions() {
              }
              return unescape(p.at(0), &f.garbage) && !f.garbage.isEmpty();
          }},
+        {"misstore", "addr:N",
+         "The board acknowledges its Nth memory write but keeps its first byte plus one.", 1, 1,
+         [](const QStringList& p, BoardFaults& f) {
+             return parseCount(p.at(0), 1, &f.misstoreWrite);
+         }},
         {"hangup-after", "addr:N",
          "After N commands to the board the next one makes the port go away; the simulator "
          "then ends.",

@@ -52,7 +52,8 @@ struct LinkThread::Handoff {
 
     LinkThread* const owner;
     std::mutex mutex;
-    std::condition_variable reportSeen;
+    std::condition_variable reportSeen; // also: the link has shut down
+    bool shutDown = false;
     std::deque<Run> toRun;
     std::deque<Finished> finished;
     std::deque<Report> reports;
@@ -71,9 +72,16 @@ public:
     Q_INVOKABLE void runNext();
     // Closes the port and lets the link go, on this thread where the port lives.
     Q_INVOKABLE void shutDown() {
+        {
+            // Whatever the window's thread did before it asked for this comes first.
+            std::lock_guard lock(m_handoff->mutex);
+        }
         m_link->close();
         delete m_link;
         m_link = nullptr;
+        std::lock_guard lock(m_handoff->mutex);
+        m_handoff->shutDown = true;
+        m_handoff->reportSeen.notify_all();
     }
 
 private:
@@ -208,7 +216,11 @@ LinkThread::~LinkThread() {
     // The port lives on the link thread and is closed there, after whatever job runs now
     // (abandoned, it stops before its next command) and the jobs still queued (abandoned,
     // they do not run).
-    QMetaObject::invokeMethod(m_worker, "shutDown", Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_worker, "shutDown", Qt::QueuedConnection);
+    {
+        std::unique_lock lock(m_handoff->mutex);
+        m_handoff->reportSeen.wait(lock, [this] { return m_handoff->shutDown; });
+    }
     m_link = nullptr;
     m_thread.quit();
     m_thread.wait();

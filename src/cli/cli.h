@@ -1,0 +1,41 @@
+#pragma once
+// stelvar-cli: the editors' transfers, files and messages without a window, for service
+// scripts and many boards. The commands run on the main thread with a serial link of their
+// own; a board command starts as an editor's activation does (open the port, read the
+// serial number and revision), then runs the family's transfer.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace stelvar::cli {
+
+enum ExitCode {
+    Success = 0,
+    BoardFailure = 1, // a board or transfer failure: the family's message on standard error
+    UsageOrFileError = 2,
+};
+
+// Where a command writes: results on out, messages (and progress) on err.
+struct Console {
+    QTextStream& out;
+    QTextStream& err;
+    bool progress = false; // standard error is a terminal: transfers show their progress there
+
+    void say(const QString& line) {
+        out << line << '\n';
+        out.flush();
+    }
+    void complain(const QString& line) {
+        err << line << '\n';
+        err.flush();
+    }
+};
+
+// Runs the command the arguments (without the program name) name; returns the exit code.
+int run(const QStringList& arguments, Console& console);
+
+// Asks the transfer that runs to stop before its next command (Ctrl+C).
+void requestStop();
+
+} // namespace stelvar::cli

@@ -1,0 +1,99 @@
+#pragma once
+// A board command's link: a serial link of its own on the main thread with the family's
+// exchange for the board, watched by the command line (progress on a terminal, the trace
+// file, the link's messages on standard error, Ctrl+C). And the stand-in board a command
+// uses where no board is attached.
+
+#include "catalog.h"
+#include "cli.h"
+#include "family.h"
+#include "link/exchange.h"
+#include "link/linkobserver.h"
+#include "link/seriallink.h"
+#include "sim/simbus.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <functional>
+#include <optional>
+
+namespace stelvar::cli {
+
+using Transfer = std::function<Outcome(Exchange& ex)>;
+
+class BoardSession final : public LinkObserver {
+public:
+    BoardSession(Console& console, const FamilyDescriptor& family, const BoardRef& board);
+    ~BoardSession() override;
+    BoardSession(const BoardSession&) = delete;
+    BoardSession& operator=(const BoardSession&) = delete;
+
+    // Writes the trace lines of the session into path (replacing the file), each after the
+    // time. False with the file system's text.
+    bool traceTo(const QString& path, QString* error);
+
+    // Opens the port and reads the serial number and revision, as an editor's activation
+    // does. False once the reason was said on standard error.
+    bool open(const QByteArray& port);
+    const QByteArray& serialNumber() const { return m_serialNumber; }
+    char revision() const { return m_revision; } // '\0': the board told none
+    // "Serial number: S0970" and, where the family has one, "Revision: V".
+    QStringList identityLines() const;
+
+    // Runs one transfer; on a terminal its progress (title, percent and commands done) shows
+    // on standard error.
+    Outcome run(const QString& title, int commands, const Transfer& transfer);
+
+    Exchange& exchange() { return m_exchange; }
+
+private:
+    bool cancelled() const override;
+    void commandDone() override;
+    void traceLine(const QString& line) override;
+    void report(const Message& message) override;
+    void showProgress(bool last);
+
+    Console& m_console;
+    const FamilyDescriptor& m_family;
+    SerialLink m_link;
+    Exchange m_exchange;
+    QFile m_trace;
+    QByteArray m_serialNumber;
+    char m_revision = '\0';
+    QString m_title;
+    int m_total = 0;
+    int m_done = 0;
+    bool m_progressShown = false;
+    QElapsedTimer m_sinceProgress;
+};
+
+// A board of the command's own with nothing in its memory, for where no board is attached:
+// it acknowledges the closing command of a script export, and a write run against it shows
+// which memory blocks the write leaves on a board and with what bytes.
+class StandInBoard {
+public:
+    StandInBoard(const FamilyDescriptor& family, int address);
+
+    Exchange& exchange() { return m_exchange; }
+    // The memory blocks the commands so far wrote (by their memory address), each with the
+    // four bytes a board that keeps every acknowledged write holds there.
+    QMap<qint32, QByteArray> writtenBlocks() const;
+
+private:
+    int m_address;
+    SimBus m_bus;
+    SerialLink m_link;
+    Exchange m_exchange;
+};
+
+// Starts a board command: the trace file when one is asked for, then the port and the serial
+// number. The exit code when that failed (said on standard error), else none.
+std::optional<int> openSession(Console& console, BoardSession& session, const QByteArray& port,
+                               const QString& tracePath);
+
+// The exit code of a transfer's outcome: its message (or cancelText) on standard error
+// unless it went through.
+int exitCodeOf(Console& console, const Outcome& outcome, const QString& cancelText);
+
+} // namespace stelvar::cli

@@ -1,0 +1,301 @@
+// The commands that move a parameter set: read, write (with the read-back of what was
+// written), export and the serial number.
+
+#include "bytes.h"
+#include "commandline.h"
+#include "commands.h"
+#include "link/boardmemory.h"
+#include "link/encodings.h"
+#include "link/scriptexport.h"
+#include "recordfile.h"
+#include "session.h"
+
+#include <QDir>
+
+namespace stelvar::cli {
+
+namespace {
+
+const QString CancelledRead = QStringLiteral("Transfer cancelled. No file was written.");
+const QString CancelledWrite =
+    QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
+const QString CancelledSerialWrite =
+    QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.");
+
+// The highest data set a test write takes.
+constexpr int MaxTestSet = 15;
+
+QString bytesText(const QByteArray& bytes) {
+    QStringList fields;
+    for (const char b : bytes)
+        fields << fromBytes(byteField(static_cast<quint8>(b)));
+    return fields.join(QLatin1Char(' '));
+}
+
+// Reads back the blocks a write left on the board and compares their bytes with what the
+// write sent: converted values would not do, as some conversions are not their own inverse.
+int verifyWrite(Console& console, BoardSession& session, const Target& t, const Transfer& write) {
+    StandInBoard standIn(*t.family, t.board.address);
+    write(standIn.exchange());
+    const QMap<qint32, QByteArray> blocks = standIn.writtenBlocks();
+
+    QStringList differing;
+    const Outcome o =
+        session.run(QStringLiteral("Reading back"), int(blocks.size()), [&](Exchange& ex) {
+            for (auto it = blocks.cbegin(); it != blocks.cend() && !ex.halted(); ++it) {
+                QVector<qint32> values(4, 0);
+                bool read = false;
+                readBlocks(ex, it.key(), 4, values, &read);
+                QByteArray held;
+                for (const qint32 v : values) {
+                    read = read && v >= 0 && v <= 255;
+                    held += char(v);
+                }
+                if (!read || held != it.value())
+                    differing << QStringLiteral("Block %1: written %2, %3")
+                                     .arg(fromBytes(memoryAddressField(it.key())),
+                                          bytesText(it.value()),
+                                          read ? QStringLiteral("read ") + bytesText(held)
+                                               : QStringLiteral("not read"));
+            }
+            return ex.finish(false, {});
+        });
+    if (o.wasCancelled()) {
+        console.complain(QStringLiteral("Read-back cancelled. The board holds the written "
+                                        "parameter set, not verified."));
+        return BoardFailure;
+    }
+    for (const QString& line : differing)
+        console.say(line);
+    if (!differing.isEmpty()) {
+        console.complain(QStringLiteral("Read-back failed: %1 of %2 written blocks differ from "
+                                        "what was written")
+                             .arg(differing.size())
+                             .arg(blocks.size()));
+        return BoardFailure;
+    }
+    console.say(QStringLiteral("Read back %1 written blocks: all as written").arg(blocks.size()));
+    return Success;
+}
+
+} // namespace
+
+int readBoard(const QStringList& arguments, Console& console) {
+    CommandLine cl("read",
+                   QStringLiteral("Reads the board's full parameter set and saves it as the "
+                                  "family's parameter file; prints the board's serial number "
+                                  "and revision. A failed read writes no file."),
+                   {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The parameter file to write (default: the "
+                                                   "name the editor's Save offers, such as "
+                                                   "DataSet.ssg, in the working folder)."),
+                                    QStringLiteral("FILE"));
+    cl.addOption(output);
+    Target t;
+    if (const std::optional<int> done = cl.parse(arguments, console))
+        return *done;
+    if (const std::optional<int> done = cl.target(console, t))
+        return *done;
+    const FamilyDescriptor& family = *t.family;
+    if (!family.read)
+        return notSupported(console, QStringLiteral("Reading the parameters"), family);
+    const QString path =
+        cl.isSet(output)
+            ? cl.value(output)
+            : QDir::current().filePath(QLatin1String(family.file->defaultStem) + QLatin1Char('.') +
+                                       QLatin1String(family.file->suffix));
+
+    BoardSession session(console, family, t.board);
+    if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
+        return *done;
+    for (const QString& line : session.identityLines())
+        console.say(line);
+    // What the read does not cover keeps the defaults, as in the editor.
+    QByteArray image = family.defaults(t.board);
+    const Outcome o = session.run(QStringLiteral("Reading"), family.readCommands(t.board),
+                                  [&](Exchange& ex) { return family.read(ex, t.board, image); });
+    if (const int code = exitCodeOf(console, o, CancelledRead); code != Success)
+        return code;
+    QString error;
+    if (!writeFileAtomically(path, image, &error)) {
+        console.complain(QStringLiteral("Error writing file %1: %2").arg(path, error));
+        return UsageOrFileError;
+    }
+    console.say(QStringLiteral("Saved ") + path);
+    return Success;
+}
+
+int writeBoard(const QStringList& arguments, Console& console) {
+    CommandLine cl("write",
+                   QStringLiteral("Writes a parameter file to the board: the full write, or with "
+                                  "--test the test write of one data set where the family has "
+                                  "one. Then reads the written memory blocks back and lists "
+                                  "every block whose bytes differ from what was written."),
+                   QStringLiteral("FILE"), CommandLine::Board | CommandLine::PortRequired, 1, 1);
+    const QCommandLineOption test(QStringLiteral("test"),
+                                  QStringLiteral("The test write of data set SET (0-15) in place "
+                                                 "of the full write."),
+                                  QStringLiteral("SET"));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
+                                      QStringLiteral("Leaves out the read-back."));
+    cl.addOption(test);
+    cl.addOption(noVerify);
+    Target t;
+    if (const std::optional<int> done = cl.parse(arguments, console))
+        return *done;
+    if (const std::optional<int> done = cl.target(console, t))
+        return *done;
+    const FamilyDescriptor& family = *t.family;
+    std::optional<int> set;
+    if (cl.isSet(test)) {
+        if (!family.testWrite)
+            return notSupported(console, QStringLiteral("The test write"), family);
+        bool ok = false;
+        set = cl.value(test).toInt(&ok);
+        if (!ok || *set < 0 || *set > MaxTestSet) {
+            console.complain(QStringLiteral("--test needs a data set 0..15"));
+            return UsageOrFileError;
+        }
+    }
+    QByteArray image;
+    if (const std::optional<int> done =
+            loadParameterFile(console, family, cl.arguments().first(), image))
+        return *done;
+
+    BoardSession session(console, family, t.board);
+    if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
+        return *done;
+    for (const QString& line : session.identityLines())
+        console.say(line);
+    const BoardRef board = t.board;
+    const Transfer write = set ? Transfer([&family, board, image, n = *set](Exchange& ex) {
+        return family.testWrite(ex, board, image, n);
+    })
+                               : Transfer([&family, board, image](Exchange& ex) {
+                                     return family.write(ex, board, image, {});
+                                 });
+    const int commands = set ? family.testWriteCommands(board) : family.writeCommands(board);
+    if (const int code = exitCodeOf(
+            console, session.run(QStringLiteral("Writing"), commands, write), CancelledWrite);
+        code != Success)
+        return code;
+    if (cl.isSet(noVerify)) {
+        console.say(QStringLiteral("Written"));
+        return Success;
+    }
+    return verifyWrite(console, session, t, write);
+}
+
+int exportScript(const QStringList& arguments, Console& console) {
+    CommandLine cl("export",
+                   QStringLiteral("Writes the command script of a parameter file without any "
+                                  "board: the lines of the editor's \"Download to file\", byte "
+                                  "for byte."),
+                   QStringLiteral("FILE"), CommandLine::Board, 1, 1);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The script file (default: Board_NNN.conf in "
+                                                   "the working folder, as the editor names it)."),
+                                    QStringLiteral("SCRIPT"));
+    cl.addOption(output);
+    Target t;
+    if (const std::optional<int> done = cl.parse(arguments, console))
+        return *done;
+    if (const std::optional<int> done = cl.target(console, t))
+        return *done;
+    const FamilyDescriptor& family = *t.family;
+    QByteArray image;
+    if (const std::optional<int> done =
+            loadParameterFile(console, family, cl.arguments().first(), image))
+        return *done;
+    const QString script =
+        cl.isSet(output) ? cl.value(output) : scriptFileName(addressText(t.board.address));
+    QString error;
+    if (!resetScriptFile(script, &error)) {
+        console.complain(error);
+        return UsageOrFileError;
+    }
+    // The write's closing command goes to a stand-in: there is no board to take it.
+    StandInBoard standIn(family, t.board.address);
+    const Outcome o = family.write(standIn.exchange(), t.board, image, script);
+    if (!o.ok()) {
+        console.complain(o.message.text);
+        return UsageOrFileError;
+    }
+    console.say(QStringLiteral("Wrote ") + script);
+    return Success;
+}
+
+int serialNumber(const QStringList& arguments, Console& console) {
+    CommandLine cl("sn",
+                   QStringLiteral("Reads the board's serial number and revision, or writes them "
+                                  "with --set."),
+                   {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
+    const QCommandLineOption setOption(
+        QStringLiteral("set"),
+        QStringLiteral("Writes this serial number: zeros in front to five characters, cut to "
+                       "five, as the editor's field takes it."),
+        QStringLiteral("SN"));
+    const QCommandLineOption revisionOption(
+        QStringLiteral("rev"),
+        QStringLiteral("Writes this revision letter with it (default: the board's)."),
+        QStringLiteral("R"));
+    cl.addOption(setOption);
+    cl.addOption(revisionOption);
+    Target t;
+    if (const std::optional<int> done = cl.parse(arguments, console))
+        return *done;
+    if (const std::optional<int> done = cl.target(console, t))
+        return *done;
+    const FamilyDescriptor& family = *t.family;
+    const bool hasRevision = family.profile->serialHasRevision;
+    const bool writing = cl.isSet(setOption);
+    const QString typedRevision = cl.value(revisionOption);
+    // The board reads back only characters 32..122.
+    const auto storable = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.unicode() < 32 || c.unicode() > 122)
+                return false;
+        return true;
+    };
+    if (cl.isSet(revisionOption)) {
+        if (!hasRevision)
+            return notSupported(console, QStringLiteral("The revision"), family);
+        if (!writing || typedRevision.size() != 1 || !storable(typedRevision)) {
+            console.complain(QStringLiteral("--rev needs one letter and goes with --set"));
+            return UsageOrFileError;
+        }
+    }
+    const QString typedSerial = cl.value(setOption);
+    if (writing && (typedSerial.isEmpty() || !storable(typedSerial))) {
+        console.complain(QStringLiteral("--set needs a serial number of letters and digits"));
+        return UsageOrFileError;
+    }
+
+    BoardSession session(console, family, t.board);
+    if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
+        return *done;
+    if (!writing) {
+        for (const QString& line : session.identityLines())
+            console.say(line);
+        return Success;
+    }
+    const char revision =
+        typedRevision.isEmpty() ? session.revision() : typedRevision.at(0).toLatin1();
+    if (hasRevision && revision == '\0') {
+        console.complain(QStringLiteral("The board told no revision: give one with --rev"));
+        return UsageOrFileError;
+    }
+    const QByteArray serial = paddedSerialNumber(toBytes(typedSerial));
+    const Outcome o =
+        session.run(QStringLiteral("Writing serial number"), FamilyDescriptor::SerialWriteCommands,
+                    [&](Exchange& ex) { return writeSerialNumber(ex, serial, revision); });
+    if (const int code = exitCodeOf(console, o, CancelledSerialWrite); code != Success)
+        return code;
+    console.say(QStringLiteral("Serial number: ") + fromBytes(serial));
+    if (hasRevision)
+        console.say(QStringLiteral("Revision: ") + fromBytes(QByteArray(1, revision)));
+    return Success;
+}
+
+} // namespace stelvar::cli

@@ -1,0 +1,98 @@
+#include "valve/fields.h"
+
+#include "numbers.h"
+#include "valve/conversions.h"
+#include "valve/rules.h"
+
+#include <array>
+
+namespace stelvar::valve {
+namespace {
+
+// A temperature: two decimals in degrees Celsius; the board gets the loop's raw value.
+FieldReader temperature(int loopBase, int offset) {
+    return [loopBase, offset](const ImageReader& r) {
+        const float v = r.single(loopBase + offset);
+        const qint32 sensor = r.i32(loopBase + HeaterLoop::SensorField.offset);
+        return FieldValue{formatFixed(double(v), 2) + QStringLiteral(" \u00B0C"),
+                          QString::number(boardValue(double(v), sensor))};
+    };
+}
+
+// A gain: the board keeps two bytes.
+FieldReader gain(int offset) {
+    return [offset](const ImageReader& r) {
+        const qint32 v = r.i32(offset);
+        return FieldValue{QString::number(v), QString::number(qBound(0, v, MaxBoardValue))};
+    };
+}
+
+// The temperature rows of the "Factors" group, top to bottom, with their fields.
+constexpr std::array<std::pair<Row, Field>, 7> TemperatureRows{{
+    {Row::SetTemp, HeaterLoop::SetTempField},
+    {Row::FastLo, HeaterLoop::FastControlBorderLoField},
+    {Row::FastHi, HeaterLoop::FastControlBorderHiField},
+    {Row::MidLo, HeaterLoop::MidControlBorderLoField},
+    {Row::MidHi, HeaterLoop::MidControlBorderHiField},
+    {Row::SlowLo, HeaterLoop::SlowControlBorderLoField},
+    {Row::SlowHi, HeaterLoop::SlowControlBorderHiField},
+}};
+
+} // namespace
+
+ParameterFields parameterFields(const BoardRef&) {
+    ParameterFields out;
+    for (int i = 0; i < ParameterSet::LoopCount; ++i) {
+        const QString place = QStringLiteral("Loop %1").arg(i);
+        const int l = ParameterSet::loopOffset(i);
+        const auto field = [&](const QString& name, Field f, FieldReader read) {
+            out.append({place, name, at(f, l), std::move(read)});
+        };
+        const auto byte = [&](const char* name, Field f) {
+            field(QLatin1String(name), f, fieldreader::byte(l + f.offset));
+        };
+        field(QStringLiteral("Name"), HeaterLoop::NameField,
+              fieldreader::text(at(HeaterLoop::NameField, l)));
+        byte("Sensor", HeaterLoop::SensorField);
+        for (const auto& [row, f] : TemperatureRows)
+            field(rowCaption(row, i), f, temperature(l, f.offset));
+        byte("StepFast", HeaterLoop::StepFastField);
+        byte("StepMid", HeaterLoop::StepMidField);
+        byte("StepSlow", HeaterLoop::StepSlowField);
+        byte("Step", HeaterLoop::StepField);
+        byte("Delta Fast", HeaterLoop::DeltaFastField);
+        byte("Delta Mid", HeaterLoop::DeltaMidField);
+        byte("Delta Slow", HeaterLoop::DeltaSlowField);
+        byte("DeltaIntervall", HeaterLoop::DeltaIntField);
+        byte("Averages", HeaterLoop::AVGField);
+        field(QStringLiteral("No Hysteresis"), HeaterLoop::AllowHystField,
+              fieldreader::flag(l + HeaterLoop::AllowHystField.offset));
+        field(QStringLiteral("use PID"), HeaterLoop::UsePIDField,
+              fieldreader::flag(l + HeaterLoop::UsePIDField.offset));
+        for (const auto& [name, f] :
+             {std::pair{"KP", HeaterLoop::KPField}, std::pair{"KI", HeaterLoop::KIField},
+              std::pair{"KD", HeaterLoop::KDField}})
+            field(QLatin1String(name), f, gain(l + f.offset));
+    }
+    ParameterField serial{{},
+                          QStringLiteral("SerialNr:"),
+                          ParameterSet::SNField,
+                          fieldreader::text(ParameterSet::SNField)};
+    serial.serialNumber = true;
+    out.append(serial);
+    // The outputs go to the board with their own command, not with the parameters.
+    for (const OutputBox& box : OutputBoxes) {
+        const int at = ParameterSet::SOStrField.offset + box.output - 1;
+        out.append({{},
+                    QStringLiteral("SO %1 ").arg(box.output) + QLatin1String(box.caption),
+                    Field{at, 1},
+                    fieldreader::flag(at, false)});
+    }
+    out.append({{},
+                QStringLiteral("Edit  Values Delta to SetTemp"),
+                ParameterSet::DeltaField,
+                fieldreader::flag(ParameterSet::DeltaField.offset, false)});
+    return out;
+}
+
+} // namespace stelvar::valve

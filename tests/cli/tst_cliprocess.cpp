@@ -1,0 +1,95 @@
+// The stelvar-cli executable as a script runs it: "SIMULATOR" with no pseudo-terminal
+// anywhere, stelvar-boardsim on a pseudo-terminal with a board that keeps one write wrongly,
+// standard error quiet when it is no terminal, and the exit codes.
+
+#include "boardsimprocess.h"
+#include "catalog.h"
+#include "families.h"
+#include "recordfile.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace stelvar;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result runCli(const QStringList& arguments, const QString& folder) {
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral(STELVAR_CLI), arguments);
+    if (!p.waitForFinished(120000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString watchdogDefaults(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("watchdog.wfg");
+    const FamilyDescriptor& d = *familyDescriptor(Family::Watchdog);
+    if (!writeFileAtomically(path, d.defaults(boardForAddress(253))))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestCliProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void simulatorNeedsNoPseudoTerminal() {
+        QTemporaryDir dir;
+        const Result r =
+            runCli({"read", "--port", "SIMULATOR", "--board", "253", "-o", "w.wfg"}, dir.path());
+        QCOMPARE(r.err, QString()); // no progress: standard error is a pipe
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("Serial number: S2530\nRevision: T\nSaved w.wfg\n"));
+        QCOMPARE(QFileInfo(dir.filePath("w.wfg")).size(), 328);
+    }
+
+    void boardThatKeepsOneWriteWronglyOverAPseudoTerminal() {
+        test::BoardSimProcess sim({"--misstore", "253:4"});
+        if (!sim.ok())
+            QSKIP("stelvar-boardsim is not available here");
+        QTemporaryDir dir;
+        const QString file = watchdogDefaults(dir);
+        Result r =
+            runCli({"write", "--port", sim.devicePath(), "--board", "253", file}, dir.path());
+        QCOMPARE(r.code, 1);
+        // The fourth write of the watchdog's is the averages of inputs 5-8, at 52.
+        QVERIFY2(r.out.contains("\nBlock 00052: written 010 010 001 001, read 011 010 001 001\n"),
+                 qPrintable(r.out));
+        QCOMPARE(r.err, QString("Read-back failed: 1 of 6 written blocks differ from what was "
+                                "written\n"));
+        // The other watchdog board on the line keeps what it is given.
+        r = runCli({"write", "--port", sim.devicePath(), "--board", "252", file}, dir.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+    }
+
+    void exitCodes() {
+        QTemporaryDir dir;
+        QCOMPARE(runCli({"read", "--help"}, dir.path()).code, 0);
+        QCOMPARE(runCli({"read", "--board", "253"}, dir.path()).code, 2);
+        QCOMPARE(
+            runCli({"write", "--port", "SIMULATOR", "--board", "253", "missing.wfg"}, dir.path())
+                .code,
+            2);
+        const Result r =
+            runCli({"sn", "--port", dir.filePath("no-such-port"), "--board", "253"}, dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.startsWith("COMPort choosen"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProcess)
+#include "tst_cliprocess.moc"

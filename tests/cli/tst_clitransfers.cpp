@@ -1,0 +1,261 @@
+// The transfers of stelvar-cli on the simulated bus, for every family: the write and its
+// read-back (a healthy board, and one that keeps one write wrongly), a read that fails, files
+// that do not load, and diff between files, a board and the defaults, ending with the
+// README's round trip.
+
+#include "clibench.h"
+#include "link/encodings.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <cstring>
+
+using namespace stelvar;
+using test::CliBench;
+
+namespace {
+
+template <class T> QByteArray bytesOf(T value) {
+    QByteArray b(sizeof value, '\0');
+    std::memcpy(b.data(), &value, sizeof value); // the file images are little-endian, as x86
+    return b;
+}
+
+QString number(int address) {
+    return QString::number(address);
+}
+
+QString readFailure(int address) {
+    return QLatin1String(test::familyAt(address).profile->serialReadFailed);
+}
+
+} // namespace
+
+class TestCliTransfers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writeReadsBackWhatItWrote_data() {
+        QTest::addColumn<int>("address");
+        QTest::newRow("SensorInterface2 family (ValveHeater2)") << 97;
+        QTest::newRow("SensorInterface2 family (COControl)") << 68;
+        QTest::newRow("ValveHeater") << 16;
+        QTest::newRow("SensorInterface") << 2;
+        QTest::newRow("CaliControl") << 48;
+        QTest::newRow("Watchdog") << 253;
+    }
+    void writeReadsBackWhatItWrote() {
+        QFETCH(int, address);
+        CliBench b;
+        const QString file = b.file(test::fileNameFor(address, "set"), test::defaultsAt(address));
+        const QStringList write{"write", "--port", "SIMULATOR", "--board", number(address), file};
+        const int writes = test::familyAt(address).writeCommands(boardForAddress(address)) - 1;
+
+        test::CliRun r = CliBench::run(write);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.endsWith("all as written\n"));
+        QCOMPARE(test::memoryWritesTo(address).size(), writes);
+
+        // A board that acknowledges its third write but keeps it wrongly: that block is named.
+        simulatorBus().populateDefault();
+        BoardFaults f;
+        f.misstoreWrite = 3;
+        simulatorBus().setFaults(address, f);
+        r = CliBench::run(write);
+        QCOMPARE(r.code, 1);
+        const int wrong = test::memoryWritesTo(address).at(2);
+        const QStringList blocks = r.out.split('\n').filter("Block ");
+        QCOMPARE(blocks.size(), 1);
+        QVERIFY2(
+            blocks[0].startsWith(
+                QStringLiteral("Block %1: written ").arg(QLatin1String(memoryAddressField(wrong)))),
+            qPrintable(blocks[0]));
+        QVERIFY2(r.err.startsWith("Read-back failed: 1 of "), qPrintable(r.err));
+
+        // Without the read-back the same write goes through.
+        simulatorBus().populateDefault();
+        simulatorBus().setFaults(address, f);
+        r = CliBench::run(write + QStringList{"--no-verify"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(!r.out.contains("Block "));
+    }
+
+    void testWriteReadsBackItsBlocksOnly() {
+        CliBench b;
+        const QString file = b.file("set.ssg", test::defaultsAt(97));
+        const test::CliRun r =
+            CliBench::run({"write", "--port", "SIMULATOR", "--board", "97", file, "--test", "3"});
+        QCOMPARE(r.code, 0);
+        const int writes = test::familyAt(97).testWriteCommands(boardForAddress(97)) - 1;
+        QCOMPARE(test::memoryWritesTo(97).size(), writes);
+        QVERIFY2(r.out.contains(QStringLiteral("Read back %1 written blocks").arg(writes)),
+                 qPrintable(r.out));
+    }
+
+    void failedReadWritesNoFile_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("hangUpAfter"); // 0: the board is silent
+        QTest::addColumn<QString>("message");
+        QTest::newRow("silent ValveHeater2") << 97 << 0 << readFailure(97);
+        QTest::newRow("silent CaliControl") << 48 << 0 << readFailure(48);
+        QTest::newRow("silent Watchdog") << 253 << 0 << readFailure(253);
+        const QString lost = "Connection to SIMULATOR lost: the simulated board hung up\n";
+        QTest::newRow("ValveHeater2 gone after its serial number")
+            << 97 << 2 << lost + "fail reading from controller";
+        QTest::newRow("CaliControl gone after its serial number")
+            << 48 << 2 << lost + "fail writing to controller";
+        QTest::newRow("Watchdog gone after its serial number")
+            << 253 << 2 << lost + "fail reading from controller";
+    }
+    void failedReadWritesNoFile() {
+        QFETCH(int, address);
+        QFETCH(int, hangUpAfter);
+        QFETCH(QString, message);
+        CliBench b;
+        BoardFaults f;
+        f.silent = hangUpAfter == 0;
+        f.hangUpAfter = hangUpAfter;
+        simulatorBus().setFaults(address, f);
+        const test::CliRun r = CliBench::run(
+            {"read", "--port", "SIMULATOR", "--board", number(address), "-o", b.path("out")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, message + '\n');
+        QVERIFY(!QFile::exists(b.path("out")));
+    }
+
+    // A file that is not a whole parameter file: the loader's message, exit code 2, nothing
+    // sent to the board.
+    void filesThatDoNotLoad_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("kind"); // short, missing, directory
+        QTest::addColumn<QString>("message");
+        QTest::newRow("write of a short data set file") << "write" << 97 << "short"
+                                                        << "Failed to read file %1";
+        QTest::newRow("export of a missing ValveHeater file") << "export" << 16 << "missing"
+                                                              << "Failed to read file %1";
+        QTest::newRow("export of a short CaliControl file") << "export" << 48 << "short"
+                                                            << "Read past end of file";
+        QTest::newRow("write of a missing CaliControl file") << "write" << 48 << "missing"
+                                                             << "No such file or directory";
+        QTest::newRow("diff with a directory for a watchdog file") << "diff" << 253 << "directory"
+                                                                   << "Failed to read file %1";
+    }
+    void filesThatDoNotLoad() {
+        QFETCH(QString, command);
+        QFETCH(int, address);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        CliBench b;
+        QString file = b.path(test::fileNameFor(address, "bad"));
+        if (kind == "short")
+            b.file(QFileInfo(file).fileName(), test::defaultsAt(address).chopped(1));
+        else if (kind == "directory")
+            QVERIFY(QDir(b.path({})).mkdir(QFileInfo(file).fileName()));
+        QStringList args{command, "--board", number(address), file};
+        if (command == "write")
+            args << "--port"
+                 << "SIMULATOR";
+        if (command == "diff")
+            args << "--defaults";
+        simulatorBus().clearCommandLog();
+        const test::CliRun r = CliBench::run(args);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, (message.contains("%1") ? message.arg(file) : message) + '\n');
+        QVERIFY(simulatorBus().commandLog().isEmpty());
+    }
+
+    void diffNamesTheChangedField_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ValveHeater2") << 97 << "Set 1 Loop 0"
+                                      << "Setpoint Temp" << bytesOf(330.0f)
+                                      << "Set 1 Loop 0\tSetpoint Temp\t325.00 °C\t330.00 °C";
+        QTest::newRow("ValveHeater") << 16 << "Loop 28"
+                                     << "Mode Cooling Temp" << bytesOf(31.5f)
+                                     << "Loop 28\tMode Cooling Temp\t27.00 °C\t31.50 °C";
+        QTest::newRow("SensorInterface")
+            << 2 << "Entry 0 Chl 8"
+            << "Averages" << bytesOf(qint32(4)) << "Entry 0 Chl 8\tAverages\t1\t4";
+        QTest::newRow("CaliControl") << 48 << "Loop 1"
+                                     << "KP" << bytesOf(0.5f) << "Loop 1\tKP\t0.070\t0.500";
+        QTest::newRow("Watchdog output")
+            << 253 << ""
+            << "Output 1 (Modem)" << QByteArray(1, '\1') << "-\tOutput 1 (Modem)\tno\tyes";
+    }
+    void diffNamesTheChangedField() {
+        QFETCH(int, address);
+        QFETCH(QString, place);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        CliBench b;
+        const QByteArray defaults = test::defaultsAt(address);
+        const QString a = b.file(test::fileNameFor(address, "a"), defaults);
+        const QString changed = b.file(test::fileNameFor(address, "b"),
+                                       test::withField(address, defaults, place, name, bytes));
+        const QString board = number(address);
+
+        QCOMPARE(CliBench::run({"diff", "--board", board, a, a}).out, QString());
+        QCOMPARE(CliBench::run({"diff", "--board", board, "--defaults", a}).out, QString());
+        test::CliRun r = CliBench::run({"diff", "--board", board, a, changed});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, line + '\n');
+        // Two files alone: the family from their names.
+        QCOMPARE(CliBench::run({"diff", a, changed}).out, line + '\n');
+        // The defaults on the left.
+        r = CliBench::run({"diff", "--board", board, changed, "--defaults"});
+        QCOMPARE(r.out.count('\n'), 1);
+    }
+
+    void diffShowsDigitsWhereValuesLookTheSame() {
+        CliBench b;
+        const QByteArray defaults = test::defaultsAt(97);
+        const QString a = b.file("a.ssg", defaults);
+        const QString other = b.file(
+            "b.ssg", test::withField(97, defaults, "Set 1 Loop 0", "Sensor", bytesOf(qint32(101))));
+        const QStringList lines =
+            CliBench::run({"diff", "--board", "97", a, other}).out.split('\n', Qt::SkipEmptyParts);
+        // The sensor type, and the set-point and six borders the board now gets other digits of.
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines[0], "Set 1 Loop 0\tSensor\t100 Thermocouple\t101 Thermocouple 1000°");
+        const QRegularExpression setPoint(
+            "^Set 1 Loop 0\tSetpoint Temp\t325.00 °C \\[(\\d+)\\]\t325.00 °C \\[(\\d+)\\]$");
+        const QRegularExpressionMatch m = setPoint.match(lines.filter("Setpoint").value(0));
+        QVERIFY2(m.hasMatch(), qPrintable(lines.join('\n')));
+        QVERIFY(m.captured(1) != m.captured(2));
+    }
+
+    // The README's example: back up a board, change one field, write it back, see it.
+    void backUpChangeWriteAndDiff() {
+        CliBench b;
+        const QStringList board{"--port", "SIMULATOR", "--board", "97"};
+        test::CliRun r =
+            CliBench::run(QStringList{"read"} + board + QStringList{"-o", "backup.ssg"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "Serial number: S0970\nRevision: T\nSaved backup.ssg\n");
+        QFile backup(b.path("backup.ssg"));
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        const QByteArray held = backup.readAll();
+        QCOMPARE(held.size(), test::familyAt(97).file->size);
+
+        b.file("changed.ssg",
+               test::withField(97, held, "Set 1 Loop 0", "Setpoint Temp", bytesOf(50.0f)));
+        r = CliBench::run(QStringList{"write"} + board + QStringList{"changed.ssg"});
+        QCOMPARE(r.code, 0);
+        const QString line = "Set 1 Loop 0\tSetpoint Temp\t0.00 %\t50.00 %\n";
+        QCOMPARE(CliBench::run({"diff", "backup.ssg", "changed.ssg"}).out, line);
+        r = CliBench::run(QStringList{"diff"} + board + QStringList{"backup.ssg"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, line);
+        QCOMPARE(CliBench::run(QStringList{"diff"} + board + QStringList{"changed.ssg"}).out,
+                 QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliTransfers)
+#include "tst_clitransfers.moc"

@@ -1,0 +1,133 @@
+// stelvar-cli next to the editor window: the script of the defaults is the window's
+// "Download to file" after its activation, byte for byte, and needs no board; and the
+// README's round trip: back up a board, change one field in the editor, write it back, see
+// the difference.
+
+#include "clibench.h"
+#include "editorbench.h"
+#include "link/encodings.h"
+#include "link/scriptexport.h"
+#include "quietoffscreen.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace stelvar;
+using test::CliBench;
+using test::EditorBench;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class TestCliWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { dropOffscreenPlatformNotes(); }
+
+    void exportIsTheWindowsDownloadToFile_data() {
+        QTest::addColumn<int>("address");
+        QTest::newRow("SensorInterface2 family (ValveHeater2)") << 97;
+        QTest::newRow("SensorInterface2 family (ValveHeater3)") << 33;
+        QTest::newRow("SensorInterface2 family (Photometer)") << 121;
+        QTest::newRow("ValveHeater") << 16;
+        QTest::newRow("SensorInterface") << 2;
+        QTest::newRow("CaliControl") << 48;
+        QTest::newRow("Watchdog") << 253;
+    }
+    void exportIsTheWindowsDownloadToFile() {
+        QFETCH(int, address);
+        QByteArray window;
+        {
+            EditorBench b;
+            QDir::setCurrent(b.dir());
+            EditorWindow* w = b.open(address);
+            QVERIFY(w);
+            QVERIFY(b.click(w, "exportButton"));
+            QVERIFY(b.dialogs().texts().isEmpty());
+            window = contents(b.dir() + '/' + scriptFileName(addressText(address)));
+        }
+        const int writes = test::familyAt(address).writeCommands(boardForAddress(address));
+        QCOMPARE(window.count('\n'), writes - 1); // all but the closing command
+        CliBench c;
+        const QString file =
+            c.file(test::fileNameFor(address, "defaults"), test::defaultsAt(address));
+        const test::CliRun r = CliBench::run({"export", "--board", QString::number(address), file});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        const QString script = scriptFileName(addressText(address));
+        QCOMPARE(r.out, "Wrote " + script + '\n');
+        QCOMPARE(contents(c.path(script)), window);
+        // No board was asked anything.
+        QVERIFY(simulatorBus().commandLog().isEmpty());
+
+        QVERIFY(CliBench::run({"export", "--board", QString::number(address), file, "-o", "x.txt"})
+                    .code == 0);
+        QCOMPARE(contents(c.path("x.txt")), window);
+    }
+
+    // The watchdog's write refuses a freeze protection that would cut the PC's power: so
+    // does its export.
+    void exportRefusesWhatTheWriteRefuses() {
+        CliBench c;
+        const double freezing = -45.0;
+        const QString file = c.file(
+            "cold.wfg", test::withField(253, test::defaultsAt(253), "", "PC Power if Temp >",
+                                        QByteArray(reinterpret_cast<const char*>(&freezing), 8)));
+        const test::CliRun r = CliBench::run({"export", "--board", "253", file});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QString("Freeze protection temperature -45.0 °C is not between -40 and 60 "
+                                "°C, nothing was written to the controller\n"));
+    }
+
+    void backUpChangeInTheEditorWriteAndDiff() {
+        EditorBench b;
+        QDir::setCurrent(b.dir());
+        const QStringList board{"--port", "SIMULATOR", "--board", "97"};
+        QCOMPARE(CliBench::run(QStringList{"read"} + board + QStringList{"-o", "backup.ssg"}).code,
+                 0);
+
+        EditorWindow* w = b.open(97);
+        QVERIFY(w);
+        b.dialogs().openAnswers.enqueue(b.dir() + "/backup.ssg");
+        QVERIFY(b.click(w, "loadButton"));
+        // SF of channel 1 of the board index shown (1 for this board), typed into the grid.
+        auto* grid = test::child<QTableWidget>(w, "analogGrid");
+        test::child<QTabWidget>(w, "tabs")->setCurrentWidget(test::child(w, "analogTab"));
+        grid->setFocus();
+        grid->setCurrentCell(0, 3);
+        grid->editItem(grid->item(0, 3));
+        QPointer<QLineEdit> cell = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "128");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_VERIFY(!cell || !cell->isVisible());
+        b.dialogs().saveAnswers.enqueue(b.dir() + "/changed.ssg");
+        QVERIFY(b.click(w, "saveButton"));
+        QVERIFY(b.dialogs().texts().isEmpty());
+
+        test::CliRun r = CliBench::run(QStringList{"write"} + board + QStringList{"changed.ssg"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "Serial number: S0970\nRevision: T\nRead back 784 written blocks: all as "
+                        "written\n");
+        const QString line = "Set 1 Channel 1\tSF\t0\t128\n";
+        QCOMPARE(CliBench::run({"diff", "backup.ssg", "changed.ssg"}).out, line);
+        QCOMPARE(CliBench::run(QStringList{"diff"} + board + QStringList{"backup.ssg"}).out, line);
+        r = CliBench::run(QStringList{"diff"} + board + QStringList{"changed.ssg"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString());
+    }
+};
+
+QTEST_MAIN(TestCliWindow)
+#include "tst_cliwindow.moc"
