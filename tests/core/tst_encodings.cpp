@@ -171,6 +171,34 @@ private slots:
                  whole ? (std::array<qint32, 4>{1, 2, 3, 4}) : (std::array<qint32, 4>{9, 9, 9, 9}));
     }
 
+    // Whether a window that ended holds an answer as the board sent it, or the line may
+    // still bring the rest.
+    void wholeAnswers_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("whole");
+        QByteArray data = QByteArray("\2CR018 F 001 002 003 004") + '\3';
+        data += stelvar::hex2(blockCheck(data));
+        QByteArray cutShort = data;
+        cutShort[1] = '\3'; // the C damaged into an ETX
+        QTest::newRow("OK") << QByteArray("\2OK\3"
+                                          "05")
+                            << true;
+        QTest::newRow("OK, check damaged") << QByteArray("\2OK\3"
+                                                         "07")
+                                           << false;
+        QTest::newRow("memory-read answer") << data << true;
+        QTest::newRow("cut short by a damaged ETX") << cutShort.left(4) << false;
+        QTest::newRow("noise in front") << "#?" + data << false;
+        QTest::newRow("an echo ending with CR") << QByteArray("RL018\r") << true;
+        QTest::newRow("a part") << data.left(20) << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void wholeAnswers() {
+        QFETCH(QByteArray, received);
+        QFETCH(bool, whole);
+        QCOMPARE(isWholeAnswer(received), whole);
+    }
+
     // What a window that listened past its first answer hands on: the last one.
     void lastAnswerOfAWindow_data() {
         QTest::addColumn<QByteArray>("received");

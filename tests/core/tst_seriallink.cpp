@@ -206,6 +206,21 @@ private slots:
         QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(2, 2, 2, 2));
     }
 
+    void aDamagedByteThatEndsTheWindowEarly() {
+        // The C of the head damaged into an ETX ends the window after four characters; the
+        // rest of that answer comes after it and is no answer to the next try.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            QByteArray answer = dataAnswer(i, i, i, i);
+            if (i != 0)
+                return {{answer, 0}};
+            answer[1] = '\3';
+            return {{answer.left(4), 0}, {answer.mid(4), 5}};
+        });
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r").size(), 4);
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(1, 1, 1, 1));
+        QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(2, 2, 2, 2));
+    }
+
     void bytesWaitingBeforeACommandAreNoAnswerToIt() {
         // A second copy of the first answer comes after its window has ended.
         PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {

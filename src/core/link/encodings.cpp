@@ -40,10 +40,8 @@ QByteArray fieldAt(const QByteArray& answer, int i) {
 } // namespace
 
 bool isDataAnswer(const QByteArray& answer) {
-    if (answer.size() != DataAnswerLength || answer.at(DataAnswerLength - 3) != ETX)
-        return false;
-    const QByteArray check = hex2(blockCheck(answer.left(DataAnswerLength - 2)));
-    return answer.right(2).toUpper() == check;
+    return answer.size() == DataAnswerLength && answer.at(DataAnswerLength - 3) == ETX &&
+           isWholeAnswer(answer);
 }
 
 bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
@@ -130,6 +128,14 @@ bool isCompleteAnswer(const QByteArray& answer) {
 bool endsAnswerWindow(const QByteArray& received) {
     const qsizetype cr = received.indexOf(CR);
     return (cr >= 0 && cr == received.size() - 1) || isCompleteAnswer(received);
+}
+
+bool isWholeAnswer(const QByteArray& received) {
+    const qsizetype cr = received.indexOf(CR);
+    if (cr >= 0 && cr == received.size() - 1)
+        return true;
+    return isCompleteAnswer(received) &&
+           received.right(2).toUpper() == hex2(blockCheck(received.left(received.size() - 2)));
 }
 
 QByteArray lastAnswer(const QByteArray& received) {

@@ -62,6 +62,11 @@ bool isCompleteAnswer(const QByteArray& answer);
 // The receive window's end: the first carriage return is the last character, or the answer
 // is complete.
 bool endsAnswerWindow(const QByteArray& received);
+// An answer as a board sends it, nothing missing and nothing damaged: its first carriage
+// return is its last character, or it is complete and its last two characters are the block
+// check of what comes before them. A byte damaged on the line (which may also end a window
+// early, as an ETX) or noise in front of the answer fails the check.
+bool isWholeAnswer(const QByteArray& received);
 // The last answer of what a window received: what follows the ETX and the two block-check
 // characters of the answer before it; all of it when it holds fewer than two ETX.
 QByteArray lastAnswer(const QByteArray& received);

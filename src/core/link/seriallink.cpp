@@ -195,9 +195,10 @@ QByteArray SerialLink::receive() {
     }
     if (listen)
         received = lastAnswer(received);
-    // A window that ended without a complete answer leaves the line unsettled: the answer
-    // may still come, and must not be taken for the next command's.
-    m_unsettled = isOpen() && !done;
+    // A window that ended without a whole answer leaves the line unsettled: the answer (or
+    // the rest of one that a damaged byte cut short) may still come, and must not be taken
+    // for the next command's.
+    m_unsettled = isOpen() && !(done && isWholeAnswer(received));
     return received;
 }
 
