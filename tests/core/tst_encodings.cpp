@@ -199,6 +199,28 @@ private slots:
         QCOMPARE(isWholeAnswer(received), whole);
     }
 
+    // Noise in front of a whole answer is no part of it; anything else stays as it came.
+    void answersBehindNoise_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray ok = QByteArray("\2OK\3") + "05";
+        QByteArray data = QByteArray("\2CR018 F 001 002 003 004") + '\3';
+        data += stelvar::hex2(blockCheck(data));
+        QTest::newRow("OK as it came") << ok << ok;
+        QTest::newRow("noise, then OK") << "#?" + ok << ok;
+        QTest::newRow("a stray STX, then OK") << "\2" + ok << ok;
+        QTest::newRow("noise, then a memory-read answer") << "\xff" + data << data;
+        QTest::newRow("noise, then a damaged OK")
+            << QByteArray("#?\2OK\3") + "07" << QByteArray("#?\2OK\3") + "07";
+        QTest::newRow("an answer cut short") << data.left(20) << data.left(20);
+        QTest::newRow("OK with noise after it") << ok + "#" << ok + "#";
+    }
+    void answersBehindNoise() {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, answer);
+        QCOMPARE(answerIn(received), answer);
+    }
+
     // What a window that listened past its first answer hands on: the last one.
     void lastAnswerOfAWindow_data() {
         QTest::addColumn<QByteArray>("received");

@@ -2,12 +2,14 @@
 // stelvar-boardsim on a pseudo-terminal paced like a 38400-baud line, once per fault of the
 // bus. Each row says what the user sees (one message or none), what the board's memory holds
 // afterwards (or, for a read, what the parameter set took in), how the commands went (what
-// the board heard), and that the next transfer to a healthy board on the same line works
-// without starting anything anew. The hang-up row brings a new simulator up behind the same
-// port name, as a technician plugs the adapter back in.
+// the board heard), and that the next transfer to a healthy board on the same line (the
+// serial-number read an editor's activation makes) works without starting anything anew.
+// The hang-up row brings a new simulator up behind the same port name, as a technician
+// plugs the adapter back in.
 
 #include "boardsimprocess.h"
 #include "families.h"
+#include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
 #include "link/seriallink.h"
@@ -77,8 +79,7 @@ Row readingEachBlockOnce(Row row) {
         "answers from the 2nd attempt", "answers from the 4th attempt",
         "answers from the 5th attempt", "late, outside the window",
         "a corrupted byte in the head", "a corrupted value digit",
-        "two answers at once",          "stale answer of the command before",
-        "garbage before every answer"};
+        "two answers at once",          "stale answer of the command before"};
     if (!costAnAnswer.contains(row.fault))
         return row;
     row.ok = false;
@@ -172,10 +173,10 @@ QList<Row> rowsFor(Transfer t) {
          write ? Tries::One : Tries::More},
         {"garbage before every answer",
          {"--garbage", "%a"},
-         false,
-         Told::Failure,
-         write ? Result::Complete : Result::Unchanged,
-         Tries::More},
+         true,
+         Told::Nothing,
+         Result::Complete,
+         Tries::One},
         {"two answers at once",
          {"--twice", "%a:%e"},
          true,
@@ -212,6 +213,17 @@ struct Line {
             t == Transfer::Write ? d.write(ex, board, image, {}) : d.read(ex, board, image);
         link.setObserver(nullptr);
         return o;
+    }
+    // The next transfer an editor makes when it is activated.
+    SerialNumberRead readSerialNumber(const BoardRef& board) {
+        observer.messages.clear();
+        link.setObserver(&observer);
+        ex.setAddress(board.address);
+        ex.beginJob();
+        char revision = 0;
+        const SerialNumberRead read = stelvar::readSerialNumber(ex, revision);
+        link.setObserver(nullptr);
+        return read;
     }
     // Everything the user was told: the messages on the way, then the outcome's.
     QStringList told(const Outcome& o) const {
@@ -452,9 +464,8 @@ void TestFaultTable::transfers() {
         QVERIFY(QFile::link(sim->devicePath(), port));
         QVERIFY(line.ex.portOpen = line.link.open(line.portName));
     }
-    QByteArray healthyImage = d.defaults(healthy);
-    const Outcome next = line.run(d, transfer, healthy, healthyImage);
-    const QStringList nextTexts = line.told(next);
+    const SerialNumberRead next = line.readSerialNumber(healthy);
+    const QStringList nextTexts = line.told(next.outcome);
     if (qEnvironmentVariableIsSet("STELVAR_TRACE"))
         for (const QString& traced : line.observer.trace())
             qInfo().noquote() << "next" << traced;
@@ -478,10 +489,11 @@ void TestFaultTable::transfers() {
                              .arg(texts.isEmpty() ? QStringLiteral("nothing")
                                                   : '"' + texts.join("\" + \"") + '"');
 
-    // The next transfer works as on a healthy line.
+    // The next transfer works as on a healthy line: each of its answers is its own.
     QVERIFY2(nextTexts.isEmpty(), qPrintable(nextTexts.join(" + ")));
-    QVERIFY(next.ok());
-    QCOMPARE(nextHeard.tries, commandsOf(d, transfer, healthy));
+    QVERIFY(next.outcome.ok());
+    QCOMPARE(next.serial, "S" + addressText(healthy.address) + "0");
+    QCOMPARE(nextHeard.tries, 2);
 
     // The closing command of a write goes out once: when the lost answer is its
     // acknowledgment, the board may not have taken the set, and the write says it failed.

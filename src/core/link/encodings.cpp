@@ -138,6 +138,20 @@ bool isWholeAnswer(const QByteArray& received) {
            received.right(2).toUpper() == hex2(blockCheck(received.left(received.size() - 2)));
 }
 
+qsizetype wholeAnswerStart(const QByteArray& received) {
+    if (isWholeAnswer(received))
+        return 0;
+    for (qsizetype stx = received.indexOf(STX, 1); stx > 0; stx = received.indexOf(STX, stx + 1))
+        if (isWholeAnswer(received.mid(stx)))
+            return stx;
+    return -1;
+}
+
+QByteArray answerIn(const QByteArray& received) {
+    const qsizetype start = wholeAnswerStart(received);
+    return start > 0 ? received.mid(start) : received;
+}
+
 QByteArray lastAnswer(const QByteArray& received) {
     const qsizetype last = received.lastIndexOf(ETX);
     if (last <= 0)

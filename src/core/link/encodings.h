@@ -67,6 +67,13 @@ bool endsAnswerWindow(const QByteArray& received);
 // check of what comes before them. A byte damaged on the line (which may also end a window
 // early, as an ETX) or noise in front of the answer fails the check.
 bool isWholeAnswer(const QByteArray& received);
+// Where the answer in a window's text starts: 0 when the text is a whole answer; the STX that
+// starts a whole answer at the text's end when noise came in front of it (bytes the bus
+// picks up as it turns round); -1 when neither.
+qsizetype wholeAnswerStart(const QByteArray& received);
+// The answer in a window's text: a whole answer without the noise in front of it, else the
+// text as it came.
+QByteArray answerIn(const QByteArray& received);
 // The last answer of what a window received: what follows the ETX and the two block-check
 // characters of the answer before it; all of it when it holds fewer than two ETX.
 QByteArray lastAnswer(const QByteArray& received);

@@ -100,9 +100,10 @@ QByteArray Exchange::send(const QByteArray& command) {
         answer = collect(m_profile.collectDeadlineMs, m_profile.collectSleepMs);
     }
     noteAnswer(answer);
+    // The trace shows what came, noise and all; the caller gets the answer.
     trace(command, answer);
     commandDone();
-    return answer;
+    return answerIn(answer);
 }
 
 bool Exchange::sendAcknowledged(const QByteArray& command, const QString& scriptFile) {
@@ -129,7 +130,7 @@ bool Exchange::sendAcknowledged(const QByteArray& command, const QString& script
             collect(m_profile.acknowledgedDeadlineMs, m_profile.acknowledgedSleepMs);
         noteAnswer(answer);
         trace(command, answer);
-        acknowledged = isOkAnswer(answer);
+        acknowledged = isOkAnswer(answerIn(answer));
     }
     commandDone();
     return acknowledged;

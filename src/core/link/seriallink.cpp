@@ -198,7 +198,7 @@ QByteArray SerialLink::receive() {
     // A window that ended without a whole answer leaves the line unsettled: the answer (or
     // the rest of one that a damaged byte cut short) may still come, and must not be taken
     // for the next command's.
-    m_unsettled = isOpen() && !(done && isWholeAnswer(received));
+    m_unsettled = isOpen() && !(done && wholeAnswerStart(received) >= 0);
     return received;
 }
 
