@@ -76,10 +76,10 @@ const FamilyBoards Boards[] = {
 // keeps the blocks read, sends the rest once each, and the user is told once.
 Row readingEachBlockOnce(Row row) {
     static const QStringList costAnAnswer{
-        "answers from the 2nd attempt", "answers from the 4th attempt",
-        "answers from the 5th attempt", "late, outside the window",
-        "a corrupted byte in the head", "a corrupted value digit",
-        "two answers at once",          "stale answer of the command before"};
+        "answers from the 2nd attempt",      "answers from the 4th attempt",
+        "answers from the 5th attempt",      "late, outside the window",
+        "a corrupted byte in the head",      "a corrupted value digit",
+        "stale answer of the command before"};
     if (!costAnAnswer.contains(row.fault))
         return row;
     row.ok = false;
