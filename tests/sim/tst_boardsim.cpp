@@ -81,12 +81,12 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--late", "17:150"} << 1 << "T" << 1 << ok;
     QTest::newRow("two answers at once are no complete answer, but start with OK")
         << QStringList{"--twice", "17"} << 1 << "T" << 1 << ok + ok;
-    QTest::newRow("an answer held back comes in front of the next one")
-        << QStringList{"--stale", "17:2"} << 2 << "TT" << 3 << ok + ok;
+    QTest::newRow("an answer held back comes in front of the next one: the last is taken")
+        << QStringList{"--stale", "17:2"} << 2 << "TT" << 3 << ok;
     QTest::newRow("answer in delayed pieces")
         << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
-    QTest::newRow("garbage in front")
-        << QStringList{"--garbage", "17:xy"} << 1 << "F" << 4 << "xy" + ok;
+    QTest::newRow("garbage in front of a whole answer is passed over")
+        << QStringList{"--garbage", "17:xy"} << 1 << "T" << 1 << "xy" + ok;
     QTest::newRow("paced at 38400 baud") << QStringList{"--pace"} << 1 << "T" << 1 << ok;
 }
 
