@@ -27,6 +27,9 @@ struct Console {
         out.flush();
     }
     void complain(const QString& line) {
+        // A failure told already on the way (a port that went away) has no text of its own.
+        if (line.isEmpty())
+            return;
         err << line << '\n';
         err.flush();
     }

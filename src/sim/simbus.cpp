@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <utility>
 
 namespace stelvar {
 
@@ -167,6 +168,8 @@ void SimBus::setFaults(int address, const BoardFaults& faults) {
     board.faults = faults;
     board.lastText.clear();
     board.attempts = 0;
+    board.newCommands = 0;
+    board.heldAnswer.clear();
     board.commandsHeard = 0;
     board.answersSent = 0;
     board.writesTaken = 0;
@@ -282,8 +285,10 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
             } else {
                 board.lastText = text;
                 board.attempts = 1;
+                ++board.newCommands;
             }
-            if (board.attempts < f.answerFromAttempt)
+            const bool hardOfHearing = board.newCommands % qMax(1, f.attemptEvery) == 0;
+            if (hardOfHearing && board.attempts < f.answerFromAttempt)
                 entry.why = QStringLiteral("attempt %1 unheard").arg(board.attempts);
         }
         if (entry.why.isEmpty() && wellFormed) {
@@ -300,13 +305,34 @@ Reply SimBus::complete(const QByteArray& text, bool framed) {
                 answer.clear();
             }
         }
+        bool twice = false;
         if (!answer.isEmpty()) {
             if (f.corruptAt > 0 && f.corruptAt <= answer.size() &&
                 board.answersSent % qMax(1, f.corruptEvery) == 0)
                 answer[f.corruptAt - 1] = char(answer.at(f.corruptAt - 1) ^ 0x40);
             answer.prepend(f.garbage);
+            twice = f.twiceEvery > 0 && board.answersSent % f.twiceEvery == 0;
+            if (twice)
+                answer += answer;
+            // A held answer goes out as soon as the board has its next one, right in front.
+            const bool hold = f.staleEvery > 0 && board.answersSent % f.staleEvery == 0;
+            QByteArray out = std::exchange(board.heldAnswer, {});
+            if (hold)
+                board.heldAnswer = answer;
+            else
+                out += answer;
+            answer = out;
+            if (answer.isEmpty())
+                entry.why = QStringLiteral("answer held back");
+        }
+        if (!answer.isEmpty()) {
             entry.answer = answer;
-            reply.chunks = schedule(answer, text.size(), f);
+            const bool late = f.lateMs > 0 && board.answersSent % qMax(1, f.lateEvery) == 0;
+            reply.chunks =
+                schedule(answer, text.size(), f, std::chrono::milliseconds(late ? f.lateMs : 0));
+            // Both copies reach the program together, once the second has crossed the line.
+            if (twice)
+                reply.chunks = {TimedChunk{reply.chunks.last().at, answer}};
         }
     }
 
@@ -388,11 +414,12 @@ QByteArray SimBus::execute(Board& board, int address, const QByteArray& body,
 }
 
 QList<TimedChunk> SimBus::schedule(const QByteArray& answer, qint64 commandLength,
-                                   const BoardFaults& faults) const {
+                                   const BoardFaults& faults,
+                                   std::chrono::milliseconds delay) const {
     QList<TimedChunk> chunks;
     for (qsizetype i = 0; i < answer.size(); ++i) {
         // Paced, byte i is in when the command and i + 1 answer bytes have crossed the line.
-        std::chrono::nanoseconds at = wireTime(commandLength + i + 1);
+        std::chrono::nanoseconds at = delay + wireTime(commandLength + i + 1);
         if (faults.splitChunk > 0)
             at += std::chrono::milliseconds(qint64(faults.splitDelayMs) * (i / faults.splitChunk));
         if (chunks.isEmpty() || chunks.last().at != at)

@@ -23,9 +23,14 @@ constexpr int DefaultWireBaud = 38400;
 struct BoardFaults {
     bool silent = false;       // hears everything, answers nothing
     int answerFromAttempt = 0; // the same command text must arrive this often before it counts
+    int attemptEvery = 1;      // ... for every Nth new command; the others count at once
     int dropEvery = 0;         // every Nth answer is lost on the line
     int corruptAt = 0;         // this character of an answer (from 1) arrives with bit 6 flipped
     int corruptEvery = 1;      // ... in every Nth answer
+    int lateMs = 0;            // answers start this much later than they would
+    int lateEvery = 1;         // ... every Nth answer
+    int twiceEvery = 0;        // every Nth answer arrives twice, both copies at once
+    int staleEvery = 0;        // every Nth answer is held back and goes out before the next one
     int splitChunk = 0;        // answers arrive in pieces of this many bytes
     int splitDelayMs = 0;      // ... this far apart
     QByteArray garbage;        // arrives in front of every answer
@@ -122,6 +127,8 @@ private:
         BoardFaults faults;
         QByteArray lastText; // for counting repeated attempts
         int attempts = 0;
+        int newCommands = 0;   // commands heard that were not a repeat of the one before
+        QByteArray heldAnswer; // goes out in front of the next answer
         int commandsHeard = 0;
         int answersSent = 0;
         int writesTaken = 0;
@@ -130,7 +137,7 @@ private:
     Reply complete(const QByteArray& text, bool framed);
     QByteArray execute(Board& board, int address, const QByteArray& body, LoggedCommand& entry);
     QList<TimedChunk> schedule(const QByteArray& answer, qint64 commandLength,
-                               const BoardFaults& faults) const;
+                               const BoardFaults& faults, std::chrono::milliseconds delay) const;
 
     std::map<int, Board> m_boards;
     int m_wireBaud = 0;

@@ -11,8 +11,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 
 namespace stelvar {
 
@@ -42,13 +44,28 @@ MainWindow::MainWindow(StelvarApp& app) : m_app(app) {
                     [this] { StelvarApp::showWindow(m_app.infoWindow()); })
         ->setObjectName(QStringLiteral("infoAction"));
 
-    // While an editor has the port open, the title names its device.
-    connect(&app.linkThread(), &LinkThread::portOpened, this, [this](const QString& device) {
-        setWindowTitle(QStringLiteral("Stelvar  (") + device + QLatin1Char(')'));
-    });
+    // The status line tells whether the port is open, and when it went away (the adapter
+    // unplugged) that it is lost until an editor's activation or the port chooser opens it
+    // again.
+    m_portStatus = new QLabel(this);
+    m_portStatus->setObjectName(QStringLiteral("portStatus"));
+    statusBar()->addWidget(m_portStatus, 1);
+    statusBar()->setSizeGripEnabled(false);
 
-    // Client area 621 x 348 below the menu, centred on the screen.
-    resize(ClientWidth, ClientHeight + menu->sizeHint().height());
+    // While an editor has the port open, the title names its device.
+    const LinkThread& link = app.linkThread();
+    connect(&link, &LinkThread::portOpened, this, [this](const QString& device) {
+        setWindowTitle(QStringLiteral("Stelvar  (") + device + QLatin1Char(')'));
+        setPortState(PortState::Open, device);
+    });
+    connect(&link, &LinkThread::portLost, this,
+            [this](const QString& device) { setPortState(PortState::Lost, device); });
+    connect(&link, &LinkThread::portClosed, this,
+            [this](const QString& device) { setPortState(PortState::Closed, device); });
+
+    // Client area 621 x 348 between the menu and the status line, centred on the screen.
+    resize(ClientWidth,
+           ClientHeight + menu->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -56,6 +73,7 @@ MainWindow::MainWindow(StelvarApp& app) : m_app(app) {
     }
 
     m_app.settings.portName = Settings::NoPort;
+    setPortState(PortState::Closed, {});
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -87,6 +105,26 @@ void MainWindow::settingsActivation() {
 
 void MainWindow::showPortInTitle() {
     setWindowTitle(QStringLiteral("Stelvar     ") + fromBytes(m_app.settings.portName));
+    // A closed port is shown by the name chosen now.
+    setPortState(m_portState, m_portDevice);
+}
+
+void MainWindow::setPortState(PortState state, const QString& device) {
+    m_portState = state;
+    m_portDevice = device;
+    m_portStatus->setText(portStatusText());
+}
+
+QString MainWindow::portStatusText() const {
+    switch (m_portState) {
+    case PortState::Open:
+        return m_portDevice + QStringLiteral(": open");
+    case PortState::Lost:
+        return m_portDevice + QStringLiteral(": lost");
+    case PortState::Closed:
+        break;
+    }
+    return fromBytes(m_app.settings.portName) + QStringLiteral(": closed");
 }
 
 } // namespace stelvar

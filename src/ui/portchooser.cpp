@@ -1,6 +1,7 @@
 #include "portchooser.h"
 
 #include "bytes.h"
+#include "link/linkthread.h"
 #include "link/seriallink.h"
 #include "mainwindow.h"
 #include "stelvarapp.h"
@@ -87,6 +88,16 @@ void PortChooser::confirmed() {
     m_app.settings.portName = toBytes(choice).left(SerialLink::MaxPortNameLength);
     showOutcome(writeSettingsFile(m_app.settings));
     m_app.mainWindow()->showPortInTitle();
+    // A port that went away (the adapter unplugged) is opened again by choosing it, once
+    // it is back, without restarting the program; the editor activated next uses it.
+    if (m_app.mainWindow()->portState() == MainWindow::PortState::Lost &&
+        m_app.settings.portChosen()) {
+        const QByteArray port = m_app.settings.portName;
+        m_app.linkThread().start([port](SerialLink& link) {
+            link.open(port);
+            return Outcome::success();
+        });
+    }
 }
 
 } // namespace stelvar

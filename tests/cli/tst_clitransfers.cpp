@@ -138,13 +138,11 @@ private slots:
         QTest::newRow("silent ValveHeater2") << 97 << 0 << readFailure(97);
         QTest::newRow("silent CaliControl") << 48 << 0 << readFailure(48);
         QTest::newRow("silent Watchdog") << 253 << 0 << readFailure(253);
-        const QString lost = "Connection to SIMULATOR lost: the simulated board hung up\n";
-        QTest::newRow("ValveHeater2 gone after its serial number")
-            << 97 << 2 << lost + "fail reading from controller";
-        QTest::newRow("CaliControl gone after its serial number")
-            << 48 << 2 << lost + "fail writing to controller";
-        QTest::newRow("Watchdog gone after its serial number")
-            << 253 << 2 << lost + "fail reading from controller";
+        // The port going away is told once; the read adds no failure text of its own.
+        const QString lost = "Connection to SIMULATOR lost: the simulated board hung up";
+        QTest::newRow("ValveHeater2 gone after its serial number") << 97 << 2 << lost;
+        QTest::newRow("CaliControl gone after its serial number") << 48 << 2 << lost;
+        QTest::newRow("Watchdog gone after its serial number") << 253 << 2 << lost;
     }
     void failedReadWritesNoFile() {
         QFETCH(int, address);

@@ -119,7 +119,8 @@ private slots:
     }
 
     void read4ByteString() {
-        const QByteArray answer = QByteArray("\2CR018F00") + "001 255 300 004" + '\3' + "00";
+        QByteArray answer = QByteArray("\2CR018F00") + "001 255 300 004" + '\3';
+        answer += stelvar::hex2(blockCheck(answer));
         QCOMPARE(answer.size(), 27);
         std::array<quint8, 4> bytes{9, 9, 9, 9};
         QVERIFY(readAnswerBytes(answer, bytes));
@@ -135,6 +136,110 @@ private slots:
         QVERIFY(readAnswerValues(answer, ints));
         QCOMPARE(ints, (std::array<qint32, 4>{1, 255, 300, 4}));
         QVERIFY(!readAnswerValues(answer.left(26), ints));
+    }
+
+    // A byte damaged on the line must not become a value: the block check tells.
+    void dataAnswers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("whole");
+        QByteArray good = QByteArray("\2CR018 F 001 002 003 004") + '\3';
+        good += stelvar::hex2(blockCheck(good));
+        const auto hex2Lower = [](const QByteArray& a) { return a.right(2).toLower(); };
+        QVERIFY(hex2Lower(good) != good.right(2)); // the check has a letter
+        const auto damaged = [&](int position) {
+            QByteArray a = good;
+            a[position - 1] = char(a.at(position - 1) ^ 0x40);
+            return a;
+        };
+        QTest::newRow("as the board sends it") << good << true;
+        QTest::newRow("block check in lower case")
+            << QByteArray("\2CR018 F 001 002 003 004\3") + hex2Lower(good) << true;
+        QTest::newRow("a value digit damaged") << damaged(12) << false;
+        QTest::newRow("a character of the head damaged") << damaged(2) << false;
+        QTest::newRow("the block check damaged") << damaged(27) << false;
+        QTest::newRow("no ETX at 25") << damaged(25) << false;
+        QTest::newRow("one character short") << good.left(26) << false;
+        QTest::newRow("two answers") << good + good << false;
+    }
+    void dataAnswers() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, whole);
+        QCOMPARE(isDataAnswer(answer), whole);
+        std::array<qint32, 4> values{9, 9, 9, 9};
+        QCOMPARE(readAnswerValues(answer, values), whole);
+        QCOMPARE(values,
+                 whole ? (std::array<qint32, 4>{1, 2, 3, 4}) : (std::array<qint32, 4>{9, 9, 9, 9}));
+    }
+
+    // Whether a window that ended holds an answer as the board sent it, or the line may
+    // still bring the rest.
+    void wholeAnswers_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("whole");
+        QByteArray data = QByteArray("\2CR018 F 001 002 003 004") + '\3';
+        data += stelvar::hex2(blockCheck(data));
+        QByteArray cutShort = data;
+        cutShort[1] = '\3'; // the C damaged into an ETX
+        QTest::newRow("OK") << QByteArray("\2OK\3"
+                                          "05")
+                            << true;
+        QTest::newRow("OK, check damaged") << QByteArray("\2OK\3"
+                                                         "07")
+                                           << false;
+        QTest::newRow("memory-read answer") << data << true;
+        QTest::newRow("cut short by a damaged ETX") << cutShort.left(4) << false;
+        QTest::newRow("noise in front") << "#?" + data << false;
+        QTest::newRow("an echo ending with CR") << QByteArray("RL018\r") << true;
+        QTest::newRow("a part") << data.left(20) << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void wholeAnswers() {
+        QFETCH(QByteArray, received);
+        QFETCH(bool, whole);
+        QCOMPARE(isWholeAnswer(received), whole);
+    }
+
+    // Noise in front of a whole answer is no part of it; anything else stays as it came.
+    void answersBehindNoise_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray ok = QByteArray("\2OK\3") + "05";
+        QByteArray data = QByteArray("\2CR018 F 001 002 003 004") + '\3';
+        data += stelvar::hex2(blockCheck(data));
+        QTest::newRow("OK as it came") << ok << ok;
+        QTest::newRow("noise, then OK") << "#?" + ok << ok;
+        QTest::newRow("a stray STX, then OK") << "\2" + ok << ok;
+        QTest::newRow("noise, then a memory-read answer") << "\xff" + data << data;
+        QTest::newRow("noise, then a damaged OK")
+            << QByteArray("#?\2OK\3") + "07" << QByteArray("#?\2OK\3") + "07";
+        QTest::newRow("an answer cut short") << data.left(20) << data.left(20);
+        QTest::newRow("OK with noise after it") << ok + "#" << ok + "#";
+    }
+    void answersBehindNoise() {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, answer);
+        QCOMPARE(answerIn(received), answer);
+    }
+
+    // What a window that listened past its first answer hands on: the last one.
+    void lastAnswerOfAWindow_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QByteArray>("last");
+        const QByteArray ok = QByteArray("\2OK\3") + "05";
+        const QByteArray no = QByteArray("\2NO\3") + "05";
+        QTest::newRow("one answer") << ok << ok;
+        QTest::newRow("noise before the only answer") << "#?" + ok << "#?" + ok;
+        QTest::newRow("an answer before this one") << no + ok << ok;
+        QTest::newRow("three answers") << ok + no + ok << ok;
+        QTest::newRow("the next answer not complete yet") << ok + "\2N" << ok + "\2N";
+        QTest::newRow("an ETX too few characters after the one before")
+            << QByteArray("\3\3xy") << QByteArray("\3xy");
+        QTest::newRow("nothing") << QByteArray() << QByteArray();
+    }
+    void lastAnswerOfAWindow() {
+        QFETCH(QByteArray, received);
+        QFETCH(QByteArray, last);
+        QCOMPARE(lastAnswer(received), last);
     }
 
     void gains_data() {

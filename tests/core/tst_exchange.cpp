@@ -1,5 +1,6 @@
 // The command exchange: acknowledgment and retries over a real pseudo-terminal, the trace
 // windows of the families, and script mode.
+#include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
 #include "link/scriptexport.h"
@@ -241,6 +242,54 @@ private slots:
         QCOMPARE(outcome.message.text, reason);
         ex.beginJob();
         QVERIFY(!ex.halted());
+    }
+
+    void aSilentBoardEndsTheJob() {
+        PeerBench b(silent);
+        int acknowledged = 0;
+        for (int k = 0; k < 10; ++k)
+            acknowledged += b.ex.sendAcknowledged(writeCommand("018", 512 + 4 * k, k, 0, 0, 0));
+        QCOMPARE(acknowledged, 0);
+        // Three commands with all their attempts, then nothing more, the closing one neither.
+        QCOMPARE(b.peer.commands().size(), Exchange::SilentWindowLimit);
+        QVERIFY(b.ex.boardSilent());
+        QCOMPARE(b.ex.send("RL018\r"), QByteArray());
+        QCOMPARE(b.peer.commands().size(), Exchange::SilentWindowLimit);
+        const Outcome outcome = b.ex.finish(true, QStringLiteral("fail writing to controller"));
+        QCOMPARE(outcome.message.text, QStringLiteral("fail writing to controller"));
+        QVERIFY(b.observer.messages.isEmpty());
+        // The next job tries again.
+        b.ex.beginJob();
+        QVERIFY(!b.ex.halted());
+    }
+
+    void anAnswerNowAndThenKeepsTheJobGoing() {
+        // Eleven silent windows, then an answer: the count starts again.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            return i % 12 == 11 ? test::okAnswer() : QList<AnswerChunk>{};
+        });
+        for (int k = 0; k < 6; ++k)
+            b.ex.sendAcknowledged(writeCommand("018", 512 + 4 * k, k, 0, 0, 0));
+        QVERIFY(!b.ex.halted());
+        QCOMPARE(b.peer.commands().size(), 6 * 4);
+    }
+
+    void aPortGoneAwayEndsTheJobWithOneMessage() {
+        PeerBench b([](const QByteArray&, int) { return test::okAnswer(); });
+        QVERIFY(b.ex.sendAcknowledged(writeCommand("018", 512, 1, 2, 3, 4)));
+        b.peer.hangUp();
+        bool fail = false;
+        for (int k = 1; k < 10; ++k)
+            fail = !b.ex.sendAcknowledged(writeCommand("018", 512 + 4 * k, k, 0, 0, 0)) || fail;
+        QVERIFY(fail);
+        QVERIFY(b.ex.portLostInJob());
+        QCOMPARE(b.observer.messages.size(), 1);
+        QVERIFY2(b.observer.messages[0].text.contains(b.peer.slavePath()),
+                 qPrintable(b.observer.messages[0].text));
+        // The transfer fails without a second message of its own.
+        const Outcome outcome = b.ex.finish(fail, QStringLiteral("fail writing to controller"));
+        QVERIFY(outcome.failed());
+        QVERIFY(outcome.message.isEmpty());
     }
 
     void aCancelledTransferSendsNothingMore() {

@@ -1,5 +1,6 @@
 // The serial link over a real pseudo-terminal: open, close, send and the receive window.
 #include "link/seriallink.h"
+#include "peerbench.h"
 #include "pseudoterminal.h"
 #include "recordingobserver.h"
 
@@ -9,7 +10,39 @@
 #include <thread>
 
 using namespace stelvar;
+using test::AnswerChunk;
+using test::dataAnswer;
+using test::PeerBench;
 using test::PseudoTerminal;
+
+namespace {
+
+// A device that takes the open but refuses every write, as a port whose driver is stuck.
+class RefusingPort final : public SerialPortIo {
+public:
+    bool open(const QString&, QString*) override { return m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    bool write(const QByteArray&, QString* error) override {
+        *error = QStringLiteral(": the device refused the bytes");
+        return false;
+    }
+    qint64 bytesWaiting() override { return 0; }
+    bool waitForByte(int) override { return false; }
+    bool readByte(char*) override { return false; }
+    QString lostReason() const override { return {}; }
+
+private:
+    bool m_open = false;
+};
+
+// One exchange the way a read sends it: the command, one receive window.
+QByteArray readOnce(PeerBench& b, const QByteArray& command) {
+    b.link.send(command);
+    return b.link.receive();
+}
+
+} // namespace
 
 class TestSerialLink : public QObject {
     Q_OBJECT
@@ -143,6 +176,75 @@ private slots:
         QVERIFY(t.elapsed() < 100);
         QVERIFY(m_observer.messages.isEmpty());
         QCOMPARE(o.pty.read(50), QByteArray());
+    }
+
+    // The answers carry nothing of the command they answer: only the line's timing tells an
+    // answer from one that belongs to an earlier command. Each board answers command i with
+    // the values i, i, i, i.
+    void anAnswerThatMissedItsWindowIsDropped() {
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            return {{dataAnswer(i, i, i, i), i == 0 ? 300 : 0}};
+        });
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), QByteArray());
+        // The late answer of the first try arrives while the line settles, before the second.
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(1, 1, 1, 1));
+        QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(2, 2, 2, 2));
+    }
+
+    void theAnswerOfAnEarlierTryComingFirstIsPassedOver() {
+        // The board holds the answer to the first try back and sends it in front of the answer
+        // to the second.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            if (i == 0)
+                return {};
+            if (i == 1)
+                return {{dataAnswer(0, 0, 0, 0), 0}, {dataAnswer(1, 1, 1, 1), 5}};
+            return {{dataAnswer(i, i, i, i), 0}};
+        });
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), QByteArray());
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(1, 1, 1, 1));
+        QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(2, 2, 2, 2));
+    }
+
+    void aDamagedByteThatEndsTheWindowEarly() {
+        // The C of the head damaged into an ETX ends the window after four characters; the
+        // rest of that answer comes after it and is no answer to the next try.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            QByteArray answer = dataAnswer(i, i, i, i);
+            if (i != 0)
+                return {{answer, 0}};
+            answer[1] = '\3';
+            return {{answer.left(4), 0}, {answer.mid(4), 5}};
+        });
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r").size(), 4);
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(1, 1, 1, 1));
+        QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(2, 2, 2, 2));
+    }
+
+    void bytesWaitingBeforeACommandAreNoAnswerToIt() {
+        // A second copy of the first answer comes after its window has ended.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            if (i == 0)
+                return {{dataAnswer(0, 0, 0, 0), 0}, {dataAnswer(0, 0, 0, 0), 20}};
+            return {{dataAnswer(i, i, i, i), 0}};
+        });
+        QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(0, 0, 0, 0));
+        QTest::qWait(100);
+        QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(1, 1, 1, 1));
+    }
+
+    void aRefusedSendIsReportedOnceAJob() {
+        SerialLink link;
+        link.setPortFactory([](const QString&) { return std::make_unique<RefusingPort>(); });
+        link.setObserver(&m_observer);
+        QVERIFY(link.open("COM7"));
+        for (int i = 0; i < 10; ++i)
+            link.send("RL018\r");
+        QCOMPARE(m_observer.texts(), QStringList{"Cloud not send: the device refused the bytes"});
+        // The next job tells again.
+        link.setObserver(&m_observer);
+        link.send("RL018\r");
+        QCOMPARE(m_observer.messages.size(), 2);
     }
 
     void aHungUpPortIsClosedAndReportedOnce() {

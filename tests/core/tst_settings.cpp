@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace stelvar;
 
@@ -270,6 +272,31 @@ private slots:
         QVERIFY(!read.message.text.isEmpty());
         QCOMPARE(c.portName, QByteArray("COM4"));
         QVERIFY(QDir(m_dir.path()).rmdir("Stelvar.cfg"));
+    }
+
+    void failedWriteKeepsTheOldFile() {
+        Settings c;
+        c.portName = "COM5";
+        QVERIFY(writeSettingsFile(c).ok());
+        // The file size limit stops the write after 100 bytes (EFBIG instead of a signal);
+        // tests run as root, so permissions would not stop it.
+        c.portName = "COM9";
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit limited = previous;
+        limited.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const Outcome written = writeSettingsFile(c);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(written.failed());
+        QVERIFY(!written.message.text.isEmpty());
+        Settings back;
+        QVERIFY(readSettingsFile(back).ok());
+        QCOMPARE(back.portName, QByteArray("COM5"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Stelvar.cfg"});
+        QVERIFY(QFile::remove(settingsFilePath()));
     }
 };
 

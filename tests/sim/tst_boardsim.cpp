@@ -63,6 +63,8 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--from-attempt", "17:3"} << 1 << "T" << 3 << ok;
     QTest::newRow("attempts count anew after an answer")
         << QStringList{"--from-attempt", "17:2"} << 2 << "TT" << 4 << ok;
+    QTest::newRow("only every second command needs three attempts")
+        << QStringList{"--from-attempt", "17:3:2"} << 2 << "TT" << 4 << ok;
     QTest::newRow("silent") << QStringList{"--silent", "17"} << 1 << "F" << 4 << "";
     QTest::newRow("silent range taking in the board")
         << QStringList{"--silent", "16-18"} << 1 << "F" << 4 << "";
@@ -75,10 +77,16 @@ void TestBoardSim::faultsSeenBySendRsOk_data() {
         << QStringList{"--corrupt", "17:6"} << 1 << "T" << 1 << "<002>OK<003>0u";
     QTest::newRow("every second answer corrupted")
         << QStringList{"--corrupt", "17:2:2"} << 2 << "TT" << 3 << ok;
+    QTest::newRow("late answer inside the receive window")
+        << QStringList{"--late", "17:150"} << 1 << "T" << 1 << ok;
+    QTest::newRow("two answers at once are no complete answer, but start with OK")
+        << QStringList{"--twice", "17"} << 1 << "T" << 1 << ok + ok;
+    QTest::newRow("an answer held back comes in front of the next one: the last is taken")
+        << QStringList{"--stale", "17:2"} << 2 << "TT" << 3 << ok;
     QTest::newRow("answer in delayed pieces")
         << QStringList{"--split", "17:2:40"} << 1 << "T" << 1 << ok;
-    QTest::newRow("garbage in front")
-        << QStringList{"--garbage", "17:xy"} << 1 << "F" << 4 << "xy" + ok;
+    QTest::newRow("garbage in front of a whole answer is passed over")
+        << QStringList{"--garbage", "17:xy"} << 1 << "T" << 1 << "xy" + ok;
     QTest::newRow("paced at 38400 baud") << QStringList{"--pace"} << 1 << "T" << 1 << ok;
 }
 

@@ -10,6 +10,8 @@
 using namespace stelvar;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(stelvar::BoardFaults)
+
 namespace {
 
 const QByteArray Ok = QByteArray("\x02OK\x03") + "05";
@@ -170,8 +172,8 @@ void TestSimBus::commandLogKeepsEveryCommandAsItArrived() {
 
 void TestSimBus::answerTiming_data() {
     QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("splitChunk");
-    QTest::addColumn<int>("splitDelayMs");
+    QTest::addColumn<BoardFaults>("faults");
+    QTest::addColumn<int>("commands"); // "RL017" this often; the last reply is looked at
     QTest::addColumn<QList<int>>("atUs");
     QTest::addColumn<QByteArrayList>("chunks");
 
@@ -179,32 +181,66 @@ void TestSimBus::answerTiming_data() {
     QByteArrayList perByte;
     for (const char c : ok)
         perByte << QByteArray(1, c);
+    const auto split = [](int chunk, int delayMs) {
+        BoardFaults f;
+        f.splitChunk = chunk;
+        f.splitDelayMs = delayMs;
+        return f;
+    };
+    const auto late = [](int ms, int every) {
+        BoardFaults f;
+        f.lateMs = ms;
+        f.lateEvery = every;
+        return f;
+    };
 
-    QTest::newRow("unpaced: all at once") << 0 << 0 << 0 << QList<int>{0} << QByteArrayList{ok};
+    QTest::newRow("unpaced: all at once")
+        << 0 << BoardFaults{} << 1 << QList<int>{0} << QByteArrayList{ok};
     // At 1000 baud a byte takes 10 ms; "RL017\r" is six bytes on the line before the answer.
     QTest::newRow("paced: each byte when it has crossed the line")
-        << 1000 << 0 << 0 << QList<int>{70000, 80000, 90000, 100000, 110000, 120000} << perByte;
-    QTest::newRow("split into pieces") << 0 << 2 << 30 << QList<int>{0, 30000, 60000}
+        << 1000 << BoardFaults{} << 1 << QList<int>{70000, 80000, 90000, 100000, 110000, 120000}
+        << perByte;
+    QTest::newRow("split into pieces") << 0 << split(2, 30) << 1 << QList<int>{0, 30000, 60000}
                                        << QByteArrayList{ok.mid(0, 2), ok.mid(2, 2), ok.mid(4, 2)};
     QTest::newRow("paced and split")
-        << 1000 << 4 << 100 << QList<int>{70000, 80000, 90000, 100000, 210000, 220000} << perByte;
+        << 1000 << split(4, 100) << 1 << QList<int>{70000, 80000, 90000, 100000, 210000, 220000}
+        << perByte;
+    BoardFaults twice;
+    twice.twiceEvery = 1;
+    QTest::newRow("twice, at once") << 0 << twice << 1 << QList<int>{0} << QByteArrayList{ok + ok};
+    // The program gets both copies when the second has crossed the line.
+    QTest::newRow("twice and paced")
+        << 1000 << twice << 1 << QList<int>{180000} << QByteArrayList{ok + ok};
+    BoardFaults stale;
+    stale.staleEvery = 2;
+    QTest::newRow("every second answer held back")
+        << 0 << stale << 2 << QList<int>{} << QByteArrayList{};
+    QTest::newRow("a held answer goes out in front of the next one")
+        << 0 << stale << 3 << QList<int>{0} << QByteArrayList{ok + ok};
+    QTest::newRow("late") << 0 << late(260, 1) << 1 << QList<int>{260000} << QByteArrayList{ok};
+    QTest::newRow("late and paced")
+        << 1000 << late(260, 1) << 1 << QList<int>{330000, 340000, 350000, 360000, 370000, 380000}
+        << perByte;
+    QTest::newRow("only every second answer late, the first")
+        << 0 << late(260, 2) << 1 << QList<int>{0} << QByteArrayList{ok};
+    QTest::newRow("only every second answer late, the second")
+        << 0 << late(260, 2) << 2 << QList<int>{260000} << QByteArrayList{ok};
 }
 
 void TestSimBus::answerTiming() {
     QFETCH(int, baud);
-    QFETCH(int, splitChunk);
-    QFETCH(int, splitDelayMs);
+    QFETCH(BoardFaults, faults);
+    QFETCH(int, commands);
     QFETCH(QList<int>, atUs);
     QFETCH(QByteArrayList, chunks);
     SimBus bus;
     bus.populateDefault();
     bus.setWireBaud(baud);
-    BoardFaults faults;
-    faults.splitChunk = splitChunk;
-    faults.splitDelayMs = splitDelayMs;
     bus.setFaults(17, faults);
 
-    const QList<Reply> replies = bus.feed("RL017\r");
+    QList<Reply> replies;
+    for (int i = 0; i < commands; ++i)
+        replies = bus.feed("RL017\r");
     QCOMPARE(replies.size(), 1);
     QList<int> gotAt;
     QByteArrayList gotChunks;

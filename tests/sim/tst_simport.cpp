@@ -104,8 +104,10 @@ void TestSimPort::hangUpLosesThePortOnce() {
     QVERIFY2(observer.messages.first().text.contains("hung up"),
              qPrintable(observer.messages.first().text));
 
-    // A port opened anew finds the board answering again.
+    // A port opened anew (by the next job, as an editor's next activation) finds the board
+    // answering again.
     QVERIFY(link.open(SimulatorPortName));
+    ex.beginJob();
     QVERIFY(ex.sendAcknowledged(writeCommand("017", 600, 9, 0, 0, 0)));
     QCOMPARE(bus.commandsTo(17), (QList<QByteArray>{writeCommand("017", 512, 0, 0, 0, 0),
                                                     writeCommand("017", 516, 1, 0, 0, 0),

@@ -1,5 +1,6 @@
 #include "pseudoterminal.h"
 
+#include "link/encodings.h"
 #include "rawpty.h"
 
 #include <QElapsedTimer>
@@ -123,8 +124,10 @@ QList<AnswerChunk> okAnswer() {
 
 QByteArray dataAnswer(int v0, int v1, int v2, int v3) {
     const auto f = [](int v) { return QByteArray::number(v).rightJustified(3, '0'); };
-    // characters 1-9 filler, values at 10, 14, 18, 22, ETX at 25, two check characters
-    return QByteArray("\2CR000F00") + f(v0) + ' ' + f(v1) + ' ' + f(v2) + ' ' + f(v3) + '\3' + "00";
+    // characters 1-9 filler, values at 10, 14, 18, 22, ETX at 25, the block check at 26-27
+    const QByteArray answer =
+        QByteArray("\2CR000F00") + f(v0) + ' ' + f(v1) + ' ' + f(v2) + ' ' + f(v3) + '\3';
+    return answer + hex2(blockCheck(answer));
 }
 
 } // namespace stelvar::test

@@ -306,9 +306,9 @@ private slots:
         faults.hangUpAfter = 5;
         simulatorBus().setFaults(address, faults);
         QVERIFY(b.click(w, "writeButton"));
-        // One message says the port went away; the write then fails with its own text.
+        // One message says the port went away; the write fails without a second one.
         const QStringList texts = b.dialogs().texts();
-        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains(QLatin1String("hung up")), qPrintable(texts[0]));
         QVERIFY(child<QPushButton>(w, "writeButton")->isEnabled());
         // Coming back to the window opens the port again.
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(EditorBench::activate(w));
         QVERIFY(b.settle());
         QVERIFY(w->exchange().portOpen);
-        QCOMPARE(b.dialogs().texts().size(), 2);
+        QCOMPARE(b.dialogs().texts().size(), 1);
     }
 
     // The program closing in the middle of a transfer ends it; nothing is left running.

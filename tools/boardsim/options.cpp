@@ -51,10 +51,13 @@ const QList<FaultOption>& faultOptions() {
     static const QList<FaultOption> list = {
         {"silent", "addr", "The board hears commands but never answers.", 0, 0,
          [](const QStringList&, BoardFaults& f) { return f.silent = true; }},
-        {"from-attempt", "addr:K",
-         "The board answers a command only when the same text arrives for the Kth time.", 1, 1,
+        {"from-attempt", "addr:K[:every]",
+         "The board answers a command only when the same text arrives for the Kth time; with "
+         "every, only every Nth new command needs that many.",
+         1, 2,
          [](const QStringList& p, BoardFaults& f) {
-             return parseCount(p.at(0), 1, &f.answerFromAttempt);
+             return parseCount(p.at(0), 1, &f.answerFromAttempt) &&
+                    (p.size() < 2 || parseCount(p.at(1), 1, &f.attemptEvery));
          }},
         {"drop-every", "addr:N", "Every Nth answer of the board is lost on the line.", 1, 1,
          [](const QStringList& p, BoardFaults& f) { return parseCount(p.at(0), 1, &f.dropEvery); }},
@@ -65,6 +68,28 @@ const QList<FaultOption>& faultOptions() {
          [](const QStringList& p, BoardFaults& f) {
              return parseCount(p.at(0), 1, &f.corruptAt) &&
                     (p.size() < 2 || parseCount(p.at(1), 1, &f.corruptEvery));
+         }},
+        {"late", "addr:ms[:every]",
+         "The board's answers start ms later than they would; with every, only every Nth "
+         "answer.",
+         1, 2,
+         [](const QStringList& p, BoardFaults& f) {
+             return parseCount(p.at(0), 1, &f.lateMs) &&
+                    (p.size() < 2 || parseCount(p.at(1), 1, &f.lateEvery));
+         }},
+        {"twice", "addr[:every]",
+         "The board's answers (with every, every Nth) arrive twice, both copies at once.", 0, 1,
+         [](const QStringList& p, BoardFaults& f) {
+             f.twiceEvery = 1;
+             return p.isEmpty() || parseCount(p.at(0), 1, &f.twiceEvery);
+         }},
+        {"stale", "addr[:every]",
+         "The board's answers (with every, every Nth) are held back and go out in front of its "
+         "next answer.",
+         0, 1,
+         [](const QStringList& p, BoardFaults& f) {
+             f.staleEvery = 1;
+             return p.isEmpty() || parseCount(p.at(0), 1, &f.staleEvery);
          }},
         {"split", "addr:bytes:ms", "The board's answers arrive in pieces of bytes, ms apart.", 2, 2,
          [](const QStringList& p, BoardFaults& f) {

@@ -58,41 +58,40 @@ QByteArray paddedSerialNumber(const QByteArray& typed) {
     return typed.rightJustified(5, '0').left(5);
 }
 
-SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
-    QByteArray sn(5, ' ');
-    bool fail = false;
+bool decodeSerialNumber(const QByteArray& first, const QByteArray& second, bool withRevision,
+                        QByteArray& serial, char& revision) {
     const auto printable = [](qint32 v) { return v > 31 && v < 123; };
-    const auto field = [](const QByteArray& answer, int position) {
-        return fieldValue(answer.mid(position - 1, 3));
-    };
+    serial = QByteArray(5, ' ');
+    bool ok = true;
+    std::array<qint32, 4> v{};
+    if (readAnswerValues(first, v)) {
+        for (int i = 0; i < 4; ++i)
+            if (printable(v[size_t(i)]))
+                serial[i] = char(v[size_t(i)]);
+    } else {
+        ok = false;
+    }
+    if (readAnswerValues(second, v)) {
+        if (printable(v[0]))
+            serial[4] = char(v[0]);
+        if (withRevision && printable(v[1]))
+            revision = char(v[1]);
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        serial = "-----";
+    return ok;
+}
 
-    QByteArray answer = ex.send("CR" + ex.addressText() + " F 00000 4\r");
-    if (answer.size() != DataAnswerLength) {
-        fail = true;
-    } else {
-        for (int i = 0; i < 4; ++i) {
-            const qint32 v = field(answer, 10 + 4 * i);
-            if (printable(v))
-                sn[i] = char(v);
-        }
-    }
-    answer = ex.send("CR" + ex.addressText() + " F 00004 4\r");
-    if (answer.size() != DataAnswerLength) {
-        fail = true;
-    } else {
-        qint32 v = field(answer, 10);
-        if (printable(v))
-            sn[4] = char(v);
-        if (ex.profile().serialHasRevision) {
-            v = field(answer, 14);
-            if (printable(v))
-                revision = char(v);
-        }
-    }
-    if (fail)
-        return {"-----",
-                Outcome::failure(errorMessage(QString::fromLatin1(ex.profile().serialReadFailed)))};
-    return {sn, Outcome::success()};
+SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
+    // Both reads go out, also when the first fails.
+    const QByteArray first = ex.send("CR" + ex.addressText() + " F 00000 4\r");
+    const QByteArray second = ex.send("CR" + ex.addressText() + " F 00004 4\r");
+    QByteArray serial;
+    const bool ok =
+        decodeSerialNumber(first, second, ex.profile().serialHasRevision, serial, revision);
+    return {serial, ex.finish(!ok, QString::fromLatin1(ex.profile().serialReadFailed))};
 }
 
 Outcome writeSerialNumber(Exchange& ex, const QByteArray& serial, char revision) {

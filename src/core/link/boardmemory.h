@@ -33,6 +33,13 @@ bool readBlocks(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& value
 // characters, cut to five (123 gives 00123, 1234567 gives 12345).
 QByteArray paddedSerialNumber(const QByteArray& typed);
 
+// The serial number in the answers to its two reads (memory 0..3 and 4..7): five
+// characters, each a blank where the board holds a code outside 32..122; the revision
+// (when withRevision) taken from memory 5 when it is such a code and the second answer is
+// whole. False, and "-----", when either answer is no memory-read answer.
+bool decodeSerialNumber(const QByteArray& first, const QByteArray& second, bool withRevision,
+                        QByteArray& serial, char& revision);
+
 struct SerialNumberRead {
     QByteArray serial; // five characters; "-----" when the read failed
     Outcome outcome;   // failed with the family's message when a read failed

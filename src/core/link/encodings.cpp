@@ -39,8 +39,13 @@ QByteArray fieldAt(const QByteArray& answer, int i) {
 }
 } // namespace
 
+bool isDataAnswer(const QByteArray& answer) {
+    return answer.size() == DataAnswerLength && answer.at(DataAnswerLength - 3) == ETX &&
+           isWholeAnswer(answer);
+}
+
 bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
-    if (answer.size() != DataAnswerLength)
+    if (!isDataAnswer(answer))
         return false;
     for (int i = 0; i < 4; ++i) {
         const qint32 v = fieldValue(fieldAt(answer, i));
@@ -51,7 +56,7 @@ bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values) {
 }
 
 bool readAnswerValues(const QByteArray& answer, std::array<qint32, 4>& values) {
-    if (answer.size() != DataAnswerLength)
+    if (!isDataAnswer(answer))
         return false;
     for (int i = 0; i < 4; ++i)
         values[i] = fieldValue(fieldAt(answer, i));
@@ -118,6 +123,44 @@ bool isOkAnswer(const QByteArray& answer) {
 bool isCompleteAnswer(const QByteArray& answer) {
     const qsizetype etx = answer.indexOf(ETX);
     return etx >= 0 && etx == answer.size() - 3;
+}
+
+bool endsAnswerWindow(const QByteArray& received) {
+    const qsizetype cr = received.indexOf(CR);
+    return (cr >= 0 && cr == received.size() - 1) || isCompleteAnswer(received);
+}
+
+bool isWholeAnswer(const QByteArray& received) {
+    const qsizetype cr = received.indexOf(CR);
+    if (cr >= 0 && cr == received.size() - 1)
+        return true;
+    return isCompleteAnswer(received) &&
+           received.right(2).toUpper() == hex2(blockCheck(received.left(received.size() - 2)));
+}
+
+qsizetype wholeAnswerStart(const QByteArray& received) {
+    if (isWholeAnswer(received))
+        return 0;
+    for (qsizetype stx = received.indexOf(STX, 1); stx > 0; stx = received.indexOf(STX, stx + 1))
+        if (isWholeAnswer(received.mid(stx)))
+            return stx;
+    return -1;
+}
+
+QByteArray answerIn(const QByteArray& received) {
+    const qsizetype start = wholeAnswerStart(received);
+    return start > 0 ? received.mid(start) : received;
+}
+
+QByteArray lastAnswer(const QByteArray& received) {
+    const qsizetype last = received.lastIndexOf(ETX);
+    if (last <= 0)
+        return received;
+    const qsizetype before = received.lastIndexOf(ETX, last - 1);
+    if (before < 0)
+        return received;
+    // The answer before ends two characters after its ETX, but not past the last ETX.
+    return received.mid(qMin(before + 3, last));
 }
 
 QString traceLine(const QByteArray& sent, const QByteArray& received) {

@@ -28,8 +28,11 @@ QByteArray memoryAddressField(qint32 address);
 // A block check as two upper-case hexadecimal digits; above 255 "FF".
 QByteArray hex2(qint32 value);
 
-// The four values of a memory-read answer. False, and nothing changed, unless the answer has
-// exactly 27 characters. The byte form keeps a byte whose field is outside 0..255.
+// A memory-read answer as the board sends it: 27 characters, ETX at 25, and the block check
+// of the first 25 characters at 26 and 27. A byte damaged on the line fails the check.
+bool isDataAnswer(const QByteArray& answer);
+// The four values of a memory-read answer. False, and nothing changed, unless isDataAnswer.
+// The byte form keeps a byte whose field is outside 0..255.
 bool readAnswerBytes(const QByteArray& answer, std::array<quint8, 4>& values);
 bool readAnswerValues(const QByteArray& answer, std::array<qint32, 4>& values);
 
@@ -56,6 +59,24 @@ QByteArray framed(const QByteArray& plainWithoutCr);
 bool isOkAnswer(const QByteArray& answer);
 // Complete when the first ETX is followed by exactly two more characters.
 bool isCompleteAnswer(const QByteArray& answer);
+// The receive window's end: the first carriage return is the last character, or the answer
+// is complete.
+bool endsAnswerWindow(const QByteArray& received);
+// An answer as a board sends it, nothing missing and nothing damaged: its first carriage
+// return is its last character, or it is complete and its last two characters are the block
+// check of what comes before them. A byte damaged on the line (which may also end a window
+// early, as an ETX) or noise in front of the answer fails the check.
+bool isWholeAnswer(const QByteArray& received);
+// Where the answer in a window's text starts: 0 when the text is a whole answer; the STX that
+// starts a whole answer at the text's end when noise came in front of it (bytes the bus
+// picks up as it turns round); -1 when neither.
+qsizetype wholeAnswerStart(const QByteArray& received);
+// The answer in a window's text: a whole answer without the noise in front of it, else the
+// text as it came.
+QByteArray answerIn(const QByteArray& received);
+// The last answer of what a window received: what follows the ETX and the two block-check
+// characters of the answer before it; all of it when it holds fewer than two ETX.
+QByteArray lastAnswer(const QByteArray& received);
 
 // One line of an editor's trace: "out: " + command + " in: " + answer, each character of code
 // 13 or less written as "<" + three digits + ">" (STX <002>, ETX <003>, CR <013>).

@@ -10,7 +10,17 @@
 namespace stelvar {
 
 Exchange::Exchange(SerialLink& link, const ExchangeProfile& profile)
-    : m_link(link), m_profile(profile) {}
+    : m_link(link), m_profile(profile), m_lossesAtStart(link.lossCount()) {}
+
+void Exchange::beginJob() {
+    m_scriptError.clear();
+    m_silentWindows = 0;
+    m_lossesAtStart = m_link.lossCount();
+}
+
+bool Exchange::portLostInJob() const {
+    return m_link.lossCount() != m_lossesAtStart;
+}
 
 void Exchange::setAddress(qint32 address) {
     m_address = address;
@@ -26,12 +36,14 @@ bool Exchange::cancelled() const {
 }
 
 bool Exchange::halted() const {
-    return !m_scriptError.isEmpty() || cancelled();
+    return !m_scriptError.isEmpty() || cancelled() || boardSilent() || portLostInJob();
 }
 
 Outcome Exchange::finish(bool fail, const QString& failureText) const {
     if (cancelled())
         return Outcome::cancelled();
+    if (portLostInJob())
+        return Outcome::failure({});
     if (!m_scriptError.isEmpty())
         return Outcome::failure(errorMessage(m_scriptError));
     if (fail)
@@ -41,6 +53,14 @@ Outcome Exchange::finish(bool fail, const QString& failureText) const {
 
 void Exchange::commandDone() {
     m_link.observer().commandDone();
+}
+
+void Exchange::noteAnswer(const QByteArray& answer) {
+    // Only a window on an open port tells of the board; a port that is not open was
+    // reported when it happened.
+    if (!m_link.isOpen())
+        return;
+    m_silentWindows = answer.isEmpty() ? m_silentWindows + 1 : 0;
 }
 
 void Exchange::trace(const QByteArray& sent, const QByteArray& received) {
@@ -79,9 +99,11 @@ QByteArray Exchange::send(const QByteArray& command) {
         m_link.send(command);
         answer = collect(m_profile.collectDeadlineMs, m_profile.collectSleepMs);
     }
+    noteAnswer(answer);
+    // The trace shows what came, noise and all; the caller gets the answer.
     trace(command, answer);
     commandDone();
-    return answer;
+    return answerIn(answer);
 }
 
 bool Exchange::sendAcknowledged(const QByteArray& command, const QString& scriptFile) {
@@ -99,14 +121,16 @@ bool Exchange::sendAcknowledged(const QByteArray& command, const QString& script
     }
     bool acknowledged = false;
     for (int attempt = 0; !acknowledged && attempt < m_profile.acknowledgedAttempts; ++attempt) {
-        // A stop asked for between two attempts ends the command; it counts as not taken.
-        if (attempt > 0 && cancelled())
+        // A stop asked for between two attempts (or a board gone silent, a port gone away)
+        // ends the command; it counts as not taken.
+        if (attempt > 0 && halted())
             break;
         m_link.send(command);
         const QByteArray answer =
             collect(m_profile.acknowledgedDeadlineMs, m_profile.acknowledgedSleepMs);
+        noteAnswer(answer);
         trace(command, answer);
-        acknowledged = isOkAnswer(answer);
+        acknowledged = isOkAnswer(answerIn(answer));
     }
     commandDone();
     return acknowledged;

@@ -18,6 +18,10 @@ class SerialLink;
 
 class Exchange {
 public:
+    // Receive windows in a row without a single byte after which a job takes the board for
+    // gone: about three seconds, three acknowledged commands with all their attempts.
+    static constexpr int SilentWindowLimit = 12;
+
     Exchange(SerialLink& link, const ExchangeProfile& profile);
 
     const ExchangeProfile& profile() const { return m_profile; }
@@ -41,17 +45,23 @@ public:
     // file instead and counts as acknowledged.
     bool sendAcknowledged(const QByteArray& command, const QString& scriptFile = {});
 
-    // The user stopped the job, or a script file could not be written: every further command
+    // The user stopped the job, a script file could not be written, the port went away, or
+    // the board has been silent for SilentWindowLimit receive windows: every further command
     // is skipped (the plain send answers empty, the acknowledged send fails), the closing one
     // too.
     bool halted() const;
     bool cancelled() const;
-    // Starts a job afresh: forgets a script error of the job before.
-    void beginJob() { m_scriptError.clear(); }
+    bool boardSilent() const { return m_silentWindows >= SilentWindowLimit; }
+    // The port went away during this job; that was reported when it happened.
+    bool portLostInJob() const;
+    // Starts a job afresh: forgets a script error, the silence and the lost port of the job
+    // before.
+    void beginJob();
     // The file system's text when the script export failed, else empty.
     const QString& scriptError() const { return m_scriptError; }
 
     // The outcome of a transfer that sent its commands: cancelled when the user stopped it,
+    // failure without a message of its own when the port went away (the user has been told),
     // the script file's error when the export failed, failure when fail is set, else success.
     Outcome finish(bool fail, const QString& failureText) const;
 
@@ -59,12 +69,15 @@ private:
     QByteArray collect(int deadlineMs, int sleepMs);
     void trace(const QByteArray& sent, const QByteArray& received);
     void commandDone();
+    void noteAnswer(const QByteArray& answer);
 
     SerialLink& m_link;
     const ExchangeProfile& m_profile;
     qint32 m_address = 255;
     QByteArray m_addressText = "255";
     QString m_scriptError;
+    int m_silentWindows = 0;
+    int m_lossesAtStart = 0;
 };
 
 } // namespace stelvar

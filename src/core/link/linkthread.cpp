@@ -41,7 +41,7 @@ struct LinkThread::Handoff {
         Message message;
     };
     struct PortEvent {
-        bool opened; // else lost
+        enum Kind { Opened, Lost, Closed } kind;
         QString device;
     };
 
@@ -186,17 +186,23 @@ LinkThread::LinkThread(QObject* parent)
     m_worker = new Worker(m_handoff, m_link);
     // The link tells of its port on the link thread; the news crosses with the rest.
     const std::shared_ptr<Handoff> handoff = m_handoff;
-    const auto portEvent = [handoff](bool opened, const QString& device) {
+    const auto portEvent = [handoff](Handoff::PortEvent::Kind kind, const QString& device) {
         std::lock_guard lock(handoff->mutex);
-        handoff->portEvents.push_back({opened, device});
+        handoff->portEvents.push_back({kind, device});
         handoff->wakeOwner();
     };
     connect(
         m_link, &SerialLink::portOpened, m_link,
-        [portEvent](const QString& device) { portEvent(true, device); }, Qt::DirectConnection);
+        [portEvent](const QString& device) { portEvent(Handoff::PortEvent::Opened, device); },
+        Qt::DirectConnection);
     connect(
         m_link, &SerialLink::portLost, m_link,
-        [portEvent](const QString& device) { portEvent(false, device); }, Qt::DirectConnection);
+        [portEvent](const QString& device) { portEvent(Handoff::PortEvent::Lost, device); },
+        Qt::DirectConnection);
+    connect(
+        m_link, &SerialLink::portClosed, m_link,
+        [portEvent](const QString& device) { portEvent(Handoff::PortEvent::Closed, device); },
+        Qt::DirectConnection);
     m_worker->moveToThread(&m_thread);
     m_link->moveToThread(&m_thread);
     m_ticker.setInterval(TickMs);
@@ -279,10 +285,17 @@ void LinkThread::deliver() {
         finished.swap(m_handoff->finished);
     }
     for (const Handoff::PortEvent& e : portEvents) {
-        if (e.opened)
+        switch (e.kind) {
+        case Handoff::PortEvent::Opened:
             emit portOpened(e.device);
-        else
+            break;
+        case Handoff::PortEvent::Lost:
             emit portLost(e.device);
+            break;
+        case Handoff::PortEvent::Closed:
+            emit portClosed(e.device);
+            break;
+        }
     }
     for (const Handoff::Finished& f : finished)
         finishJob(f.job, f.outcome);

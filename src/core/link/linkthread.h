@@ -96,6 +96,8 @@ signals:
     void portOpened(const QString& deviceName);
     // The port went away under a job (adapter unplugged, far end hung up).
     void portLost(const QString& deviceName);
+    // The open port has been closed (an editor was left).
+    void portClosed(const QString& deviceName);
 
 private:
     struct Handoff;

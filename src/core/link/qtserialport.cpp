@@ -112,6 +112,20 @@ bool QtSerialPortIo::waitForByte(int timeoutMs) {
     return ready && m_port.bytesAvailable() > 0;
 }
 
+qint64 QtSerialPortIo::discardInput() {
+    if (!m_port.isOpen())
+        return 0;
+    // Bytes the driver has and the port has not fetched yet count too.
+    m_port.waitForReadyRead(0);
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError();
+    if (!m_port.isOpen())
+        return 0;
+    const qint64 dropped = m_port.bytesAvailable();
+    m_port.clear(QSerialPort::Input);
+    return dropped;
+}
+
 bool QtSerialPortIo::readByte(char* byte) {
     return m_port.isOpen() && m_port.getChar(byte);
 }

@@ -17,6 +17,7 @@ public:
     qint64 bytesWaiting() override;
     bool waitForByte(int timeoutMs) override;
     bool readByte(char* byte) override;
+    qint64 discardInput() override;
     QString lostReason() const override { return m_lostReason; }
     // The driver passes received bytes on at once (Linux serial drivers that know the flag).
     bool lowLatency() const { return m_lowLatency; }

@@ -37,6 +37,7 @@ void SerialLink::setPortFactory(PortFactory factory) {
 
 void SerialLink::setObserver(LinkObserver* observer) {
     m_observer = observer ? observer : &g_unwatched;
+    m_sendFailureReported = false;
 }
 
 QStringList SerialLink::availablePorts() {
@@ -65,6 +66,7 @@ bool SerialLink::open(const QByteArray& portName) {
         // A port for another name (or a lost one) is replaced; an open port is left alone.
         m_deviceName = name;
         m_port = m_factory(name);
+        m_unsettled = false;
         QString error;
         if (!m_port || !m_port->open(name, &error)) {
             m_port.reset();
@@ -78,8 +80,10 @@ bool SerialLink::open(const QByteArray& portName) {
 }
 
 bool SerialLink::close() {
-    if (m_port)
+    if (m_port && m_port->isOpen()) {
         m_port->close();
+        emit portClosed(m_deviceName);
+    }
     return false;
 }
 
@@ -89,6 +93,7 @@ QString SerialLink::takeLostReason() {
     // The port object goes, so the loss is reported once and later sends find no open port.
     const QString reason = m_port->lostReason();
     m_port.reset();
+    ++m_losses;
     emit portLost(m_deviceName);
     return reason;
 }
@@ -100,18 +105,50 @@ void SerialLink::checkLost() {
                                         QStringLiteral(" lost: ") + reason));
 }
 
+void SerialLink::settle() {
+    // An answer that missed its window may still be on its way: wait until nothing has come
+    // for a while (at most one receive window) and drop what came.
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (isOpen()) {
+        const qint64 left = qMin(QuietMs - quiet.elapsed(), ReceiveWindowMs - total.elapsed());
+        if (left <= 0)
+            break;
+        if (m_port->waitForByte(int(left))) {
+            m_port->discardInput();
+            quiet.restart();
+        }
+        checkLost();
+    }
+}
+
 void SerialLink::send(const QByteArray& bytes) {
     checkLost();
     // A port that is not open (none chosen, the open failed, or it went away) takes
     // nothing; that was reported when it happened.
     if (!isOpen())
         return;
+    m_listenToQuiet = std::exchange(m_unsettled, false);
+    if (m_listenToQuiet)
+        settle();
+    // Bytes on the line now came before this command: the rest of an answer that came twice,
+    // noise. Its window then makes sure of the answer.
+    if (isOpen() && m_port->discardInput() > 0)
+        m_listenToQuiet = true;
+    checkLost();
+    if (!isOpen())
+        return;
     QString error;
     if (!m_port->write(bytes, &error)) {
-        // A write that lost the port reports the loss here, once.
+        // A write that lost the port reports the loss here, once; another failure is
+        // reported once a job rather than for every command.
         const QString lost = takeLostReason();
-        m_observer->report(
-            plainMessage(QStringLiteral("Cloud not send") + (lost.isEmpty() ? error : lost)));
+        if (!lost.isEmpty() || !m_sendFailureReported)
+            m_observer->report(
+                plainMessage(QStringLiteral("Cloud not send") + (lost.isEmpty() ? error : lost)));
+        m_sendFailureReported = true;
     }
 }
 
@@ -119,9 +156,14 @@ QByteArray SerialLink::receive() {
     QByteArray received;
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer quiet; // since the last byte came
+    quiet.start();
     checkLost();
+    const bool listen = std::exchange(m_listenToQuiet, false);
+    bool done = false;
     // Nothing can arrive on a port that is not open: no need to sit out the window.
     while (isOpen()) {
+        const qsizetype before = received.size();
         while (m_port->bytesWaiting() > 0) {
             char c = 0;
             if (!m_port->readByte(&c)) {
@@ -132,19 +174,31 @@ QByteArray SerialLink::receive() {
             }
             received.append(c);
         }
-        const qsizetype cr = received.indexOf('\r');
-        if (cr >= 0 && cr == received.size() - 1)
+        if (received.size() > before)
+            quiet.restart();
+        const bool complete = endsAnswerWindow(listen ? lastAnswer(received) : received);
+        // Listening, a complete answer still waits for the line to go quiet: the answer of
+        // an earlier try may come first, the one to this command after it.
+        if (complete && (!listen || quiet.elapsed() >= QuietMs)) {
+            done = true;
             break;
-        if (isCompleteAnswer(received))
-            break;
+        }
         // Wait for the next byte rather than sleeping fixed steps, so the window ends with
         // the answer's last byte.
-        const qint64 left = ReceiveWindowMs - timer.elapsed();
+        qint64 left = ReceiveWindowMs - timer.elapsed();
+        if (complete)
+            left = qMin(left, QuietMs - quiet.elapsed());
         if (left <= 0)
             break;
         m_port->waitForByte(int(left));
         checkLost();
     }
+    if (listen)
+        received = lastAnswer(received);
+    // A window that ended without a whole answer leaves the line unsettled: the answer (or
+    // the rest of one that a damaged byte cut short) may still come, and must not be taken
+    // for the next command's.
+    m_unsettled = isOpen() && !(done && wholeAnswerStart(received) >= 0);
     return received;
 }
 

@@ -18,6 +18,8 @@ class SerialLink : public QObject {
     Q_OBJECT
 public:
     static constexpr int ReceiveWindowMs = 250; // one receive window
+    // The line counts as quiet once no byte has come for this long.
+    static constexpr int QuietMs = 50;
     static constexpr int MaxPortNameLength = 30;
 
     // Makes the port for a name; the default makes a QSerialPort-backed port. The program
@@ -36,7 +38,8 @@ public:
     const QStringList& extraPortNames() const { return m_extraPortNames; }
     QStringList portNames() const;
 
-    // The watcher of the running job; nullptr: none.
+    // The watcher of the running job; nullptr: none. A new watcher starts a new job: a failed
+    // send is reported again.
     void setObserver(LinkObserver* observer);
     LinkObserver& observer() const { return *m_observer; }
 
@@ -47,31 +50,44 @@ public:
     bool open(const QByteArray& portName);
     // Closes the port; returns false (the editor's port flag).
     bool close();
-    // Writes all bytes; a failed write reports "Cloud not send" + the reason.
+    // Writes all bytes; a failed write reports "Cloud not send" + the reason, once a job.
+    // Whatever is waiting on the line is dropped first: it cannot be the answer to this
+    // command. After a receive window that ended without a complete answer, the line is left
+    // to go quiet first, so that an answer that missed its window is dropped too.
     void send(const QByteArray& bytes);
     // Collects the answer for one receive window of at most 250 ms. The window ends early
     // when the first carriage return is the last character, or when the first ETX is
-    // followed by exactly two characters.
+    // followed by exactly two characters. After a send that found the line unsettled, the
+    // window listens until the line is quiet and returns the last answer that came.
     QByteArray receive();
 
     bool isOpen() const;
     QString deviceName() const { return m_deviceName; }
+    // How often a port went away so far (each loss is reported once).
+    int lossCount() const { return m_losses; }
 
 signals:
     // A port has been opened: the main window shows its name in the title.
     void portOpened(const QString& deviceName);
     // The port went away under a job (adapter unplugged, far end hung up); reported once.
     void portLost(const QString& deviceName);
+    // An open port has been closed.
+    void portClosed(const QString& deviceName);
 
 private:
     void checkLost();
     QString takeLostReason();
+    void settle();
 
     PortFactory m_factory;
     std::unique_ptr<SerialPortIo> m_port;
     QString m_deviceName = QStringLiteral("COM1");
     QStringList m_extraPortNames;
     LinkObserver* m_observer;
+    int m_losses = 0;
+    bool m_sendFailureReported = false; // in this job
+    bool m_unsettled = false;           // the last window ended without a complete answer
+    bool m_listenToQuiet = false;       // the window of this command takes the last answer
 };
 
 } // namespace stelvar

@@ -27,6 +27,15 @@ public:
     virtual bool waitForByte(int timeoutMs) = 0;
     // Takes one waiting byte; false when none is waiting or the device failed.
     virtual bool readByte(char* byte) = 0;
+    // Drops every received byte not yet read, also what the driver still holds; returns how
+    // many there were (at least whether there were any).
+    virtual qint64 discardInput() {
+        qint64 dropped = 0;
+        char byte = 0;
+        while (bytesWaiting() > 0 && readByte(&byte))
+            ++dropped;
+        return dropped;
+    }
     // Set when the device went away (adapter unplugged, far end hung up); the port is
     // then closed and the text says why. Cleared by the next open.
     virtual QString lostReason() const = 0;
