@@ -5,9 +5,8 @@
 #include "commandline.h"
 #include "commands.h"
 #include "families.h"
+#include "portlist.h"
 #include "sim/simport.h"
-
-#include <QSerialPortInfo>
 
 namespace stelvar::cli {
 
@@ -71,9 +70,9 @@ int listPorts(const QStringList& arguments, Console& console) {
                    {}, 0, 0, 0);
     if (const std::optional<int> done = cl.parse(arguments, console))
         return *done;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        console.say(info.portName() + QLatin1Char('\t') + info.description() + QLatin1Char('\t') +
-                    info.manufacturer());
+    for (const PortEntry& port : systemPorts())
+        console.say(port.name + QLatin1Char('\t') + port.description + QLatin1Char('\t') +
+                    port.manufacturer);
     console.say(QLatin1String(SimulatorPortName) +
                 QStringLiteral("\tsimulated board bus in this program\t"));
     return Success;
