@@ -171,6 +171,10 @@ void TestShellWindows::activationForgetsUnconfirmedBoard() {
 void TestShellWindows::titleShowsOpenPortUntilNextActivation() {
     writeConfFile(settings(SimulatorPortName));
     MainWindow* main = m_app->mainWindow();
+    // The window system's own activation of a newly shown window comes when it comes; on a
+    // busy machine it came after the port had opened and rightly put the plain title back.
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
     activate(main);
     QCOMPARE(main->windowTitle(), QStringLiteral("Stelvar     SIMULATOR"));
     LinkJob* open = m_app->linkThread().start([](SerialLink& link) {
