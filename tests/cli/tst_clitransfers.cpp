@@ -45,9 +45,11 @@ private slots:
         QCOMPARE(
             CliBench::run(QStringList{"write"} + board + QStringList{file, "--no-verify"}).code, 0);
         QCOMPARE(CliBench::run(QStringList{"sn"} + board + QStringList{"--set", "S0971"}).code, 0);
-        BoardFaults garbled;
-        garbled.corruptAt = 2;
-        simulatorBus().setFaults(97, garbled);
+        // The board hears its serial number read, but one write of the set never.
+        BoardFaults deaf;
+        deaf.answerFromAttempt = 5;
+        deaf.attemptEvery = 300;
+        simulatorBus().setFaults(97, deaf);
         const test::CliRun failed = CliBench::run(QStringList{"write"} + board + QStringList{file});
         QCOMPARE(failed.code, 1);
         simulatorBus().setFaults(97, {});

@@ -254,7 +254,7 @@ void TestCompareAndHistory::writeIsRecorded_data() {
     QTest::addColumn<bool>("boardThere");
     QTest::addColumn<int>("status");
     QTest::newRow("written") << true << int(Status::Ok);
-    QTest::newRow("board garbles its answers") << false << int(Status::Failed);
+    QTest::newRow("board misses two writes") << false << int(Status::Failed);
 }
 
 void TestCompareAndHistory::writeIsRecorded() {
@@ -264,9 +264,11 @@ void TestCompareAndHistory::writeIsRecorded() {
     QVERIFY(w);
     const QByteArray written = w->parameterImage();
     if (!boardThere) {
-        BoardFaults garbled;
-        garbled.corruptAt = 2; // the answer's second character
-        simulatorBus().setFaults(16, garbled);
+        // Every hundredth command of the write is never acknowledged.
+        BoardFaults deaf;
+        deaf.answerFromAttempt = 5;
+        deaf.attemptEvery = 100;
+        simulatorBus().setFaults(16, deaf);
     }
     m_bench->dialogs().messages.clear();
     QVERIFY(m_bench->click(w, "writeButton"));
