@@ -11,13 +11,30 @@ using namespace stelvar;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray answer(reinterpret_cast<const char*>(data), qsizetype(size));
 
+    // An answer as the board sends it: its first carriage return is its last character, or its
+    // first ETX has two more characters after it and they are the XOR of everything before
+    // them, as hexadecimal digits of either case.
+    const qsizetype etx = answer.indexOf(ETX);
+    const qsizetype cr = answer.indexOf(CR);
+    bool checkMatches = false;
+    if (etx >= 0 && answer.size() - etx == 3) {
+        quint8 x = 0;
+        for (qsizetype i = 0; i <= etx; ++i)
+            x ^= quint8(answer.at(i));
+        checkMatches =
+            answer.right(2).toUpper() == QByteArray::number(x, 16).rightJustified(2, '0').toUpper();
+    }
+    const bool whole = (cr >= 0 && cr == answer.size() - 1) || checkMatches;
+    FUZZ_CHECK(isWholeAnswer(answer) == whole);
+
     // A memory-read answer gives its four fields, each exactly as fieldValue reads it, and only
-    // an answer of 27 characters gives anything.
+    // a whole answer of 27 characters with its ETX at 25 gives anything.
     std::array<qint32, 4> values{-1, -1, -1, -1};
     std::array<quint8, 4> bytes{7, 7, 7, 7};
     const bool valuesRead = readAnswerValues(answer, values);
     const bool bytesRead = readAnswerBytes(answer, bytes);
-    FUZZ_CHECK(valuesRead == (answer.size() == DataAnswerLength));
+    FUZZ_CHECK(valuesRead == (answer.size() == DataAnswerLength &&
+                              answer.at(DataAnswerLength - 3) == ETX && whole));
     FUZZ_CHECK(bytesRead == valuesRead);
     for (int i = 0; i < 4; ++i) {
         const size_t k = size_t(i);
@@ -37,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(isOkAnswer(answer) == answer.startsWith(QByteArray("\002OK\003")));
 
     // An answer is complete when its first ETX has exactly two characters after it.
-    const qsizetype etx = answer.indexOf(ETX);
     FUZZ_CHECK(isCompleteAnswer(answer) == (etx >= 0 && answer.size() - etx == 3));
 
     // The block check, as the board checks a framed command: the XOR up to the ETX, as two

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang (AddressSanitizer and UndefinedBehaviorSanitizer
 # in every library they link) in build-fuzz, writes the seed corpora, and runs the harnesses
-# one after another.
+# one after another, or FUZZ_JOBS of them at a time (one a core).
 #
 #   scripts/fuzz.sh [LIMIT] [HARNESS...]
 #
@@ -65,10 +65,10 @@ seedsOf() {
 export ASAN_OPTIONS=malloc_context_size=2:quarantine_size_mb=64:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 clangVersion=$(clang++ --version | head -1)
-status=0
-for h in "${harnesses[@]}"; do
+runHarness() {
+    local h=$1
     mkdir -p "$build/corpus/$h" "$build/artifacts/$h"
-    log=$build/fuzz-$h.log
+    local log=$build/fuzz-$h.log status=0
     echo "fuzz_$h: ${limitFlags[*]}" >&2
     # shellcheck disable=SC2046
     if ! "$build/fuzz/fuzz_$h" "${limitFlags[@]}" -max_len="$(maxLength "$h")" -timeout=10 \
@@ -77,12 +77,32 @@ for h in "${harnesses[@]}"; do
         echo "fuzz_$h failed; see $log and $build/artifacts/$h" >&2
         status=1
     fi
+    local execs perSecond seconds files bytes
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     perSecond=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log")
     files=$(find "$build/corpus/$h" -type f | wc -l)
     bytes=$(du -sb "$build/corpus/$h" | cut -f1)
-    line="$(date -u +%F) fuzz_$h execs=${execs:-?} seconds=${seconds:-?} exec/s=${perSecond:-?} corpus=${files} files/${bytes} bytes ($clangVersion)"
-    echo "$line" | tee -a "$build/figures.txt"
+    echo "$(date -u +%F) fuzz_$h execs=${execs:-?} seconds=${seconds:-?} exec/s=${perSecond:-?}" \
+        "corpus=${files} files/${bytes} bytes jobs=$jobs ($clangVersion)" |
+        tee -a "$build/figures.txt"
+    return $status
+}
+
+# FUZZ_JOBS harnesses run side by side; each is one process on one core.
+jobs=${FUZZ_JOBS:-1}
+status=0
+running=0
+for h in "${harnesses[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
+    runHarness "$h" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
 done
 exit $status
