@@ -4,12 +4,11 @@
 // moment the line goes away after the last piece.
 
 #include "check.h"
+#include "input.h"
 #include "link/boardmemory.h"
 #include "link/exchange.h"
 #include "link/profile.h"
 #include "link/seriallink.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <QList>
 
@@ -92,19 +91,16 @@ const ExchangeProfile* const Profiles[] = {&profiles::sensor2, &profiles::watchd
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzedDataProvider in(data, size);
-    const ExchangeProfile& profile = *Profiles[in.ConsumeIntegralInRange<int>(0, 4)];
-    const int operations = in.ConsumeIntegralInRange<int>(1, 12);
+    fuzz::Input in(data, size);
+    const ExchangeProfile& profile = *Profiles[in.integralInRange<int>(0, 4)];
+    const int operations = in.integralInRange<int>(1, 12);
     QList<int> plan;
     for (int i = 0; i < operations; ++i)
-        plan << in.ConsumeIntegralInRange<int>(0, 4);
+        plan << in.integralInRange<int>(0, 4);
     Line line;
     QList<QByteArray>& pieces = line.pieces;
-    while (in.remaining_bytes() > 0) {
-        const size_t length = in.ConsumeIntegralInRange<size_t>(1, 40);
-        const std::string bytes = in.ConsumeBytesAsString(length);
-        pieces << QByteArray(bytes.data(), qsizetype(bytes.size()));
-    }
+    while (in.remaining() > 0)
+        pieces << in.bytes(in.integralInRange<size_t>(1, 40));
 
     QuietObserver observer;
     SerialLink link;
