@@ -39,6 +39,13 @@ public:
     // false a missing --board leaves the target's family empty. Returns the exit code when
     // they are missing or not usable, else none.
     std::optional<int> target(Console& console, Target& t, bool boardRequired = true);
+    // Both: what every board command does first.
+    std::optional<int> parseTarget(const QStringList& arguments, Console& console, Target& t,
+                                   bool boardRequired = true) {
+        if (const std::optional<int> done = parse(arguments, console))
+            return done;
+        return target(console, t, boardRequired);
+    }
 
     QStringList arguments() const { return m_parser.positionalArguments(); }
     bool isSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }

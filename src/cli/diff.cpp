@@ -50,9 +50,7 @@ int diffSets(const QStringList& arguments, Console& console) {
                                                      "type."));
     cl.addOption(defaults);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t, false))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t, false))
         return *done;
     const QStringList files = cl.arguments();
     const bool fromBoard = !t.port.isEmpty();

@@ -44,9 +44,7 @@ int listHistory(const QStringList& arguments, Console& console) {
                                     QStringLiteral("SN"));
     cl.addOption(serial);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     for (const HistoryRecord& r : historyOf(t.board.address, toBytes(cl.value(serial))))
         console.say(

@@ -93,9 +93,7 @@ int readBoard(const QStringList& arguments, Console& console) {
                                     QStringLiteral("FILE"));
     cl.addOption(output);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     const FamilyDescriptor& family = *t.family;
     if (!family.read)
@@ -142,9 +140,7 @@ int writeBoard(const QStringList& arguments, Console& console) {
     cl.addOption(test);
     cl.addOption(noVerify);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     const FamilyDescriptor& family = *t.family;
     std::optional<int> set;
@@ -202,9 +198,7 @@ int exportScript(const QStringList& arguments, Console& console) {
                                     QStringLiteral("SCRIPT"));
     cl.addOption(output);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     const FamilyDescriptor& family = *t.family;
     QByteArray image;
@@ -246,9 +240,7 @@ int serialNumber(const QStringList& arguments, Console& console) {
     cl.addOption(setOption);
     cl.addOption(revisionOption);
     Target t;
-    if (const std::optional<int> done = cl.parse(arguments, console))
-        return *done;
-    if (const std::optional<int> done = cl.target(console, t))
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     const FamilyDescriptor& family = *t.family;
     const bool hasRevision = family.profile->serialHasRevision;
