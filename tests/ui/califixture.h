@@ -1,18 +1,13 @@
 #pragma once
-// The CaliControl editor opened through the shell on the offscreen platform, for the tests of
-// its window: a fresh EditorBench for every test and the helpers those tests act with.
+// The CaliControl editor's tests: the shared editor fixture, the grids' cells and a board
+// that garbles its answers.
 
-#include "editorbench.h"
+#include "editorfixture.h"
 #include "editors/calieditor.h"
-#include "quietoffscreen.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
-#include <memory>
 
 namespace stelvar::test {
 
@@ -26,32 +21,12 @@ inline BoardFaults garbledAt(int character) {
     return f;
 }
 
-class CaliFixture : public QObject {
-    Q_OBJECT
+class CaliFixture : public EditorFixture<CaliEditor, Family::Cali, CaliBoard> {
 protected:
-    void startBench() {
-        dropOffscreenPlatformNotes();
-        m_bench = std::make_unique<EditorBench>();
-    }
-    void stopBench() { m_bench.reset(); }
-
-    // The board chooser's hand-over of the board at address, then the activation.
-    CaliEditor* open(int address = CaliBoard) {
-        return static_cast<CaliEditor*>(m_bench->open(address));
-    }
-    CaliEditor* editor() const { return static_cast<CaliEditor*>(m_bench->editor(Family::Cali)); }
-    template <class T = QWidget> T* child(const char* name) const {
-        return test::child<T>(editor(), name);
-    }
     QString cell(const char* grid, int row, int column) const {
         return child<QTableWidget>(grid)->item(row, column)->text();
     }
-    QStringList texts() const { return m_bench->dialogs().texts(); }
-    bool settle() { return m_bench->settle(); }
-    [[nodiscard]] bool type(const char* edit, const QString& text,
-                            const QString& how = QStringLiteral("enter")) {
-        return EditorBench::type(editor(), edit, text, how);
-    }
+    QStringList texts() const { return messages(); }
 
     // Types into a cell as a user does: chooses it, opens its edit with F2, types and
     // confirms with Enter. False when the cell cannot be edited.
@@ -71,8 +46,6 @@ protected:
     }
     // Leaves whatever has the focus for the close button, as a click elsewhere does.
     void leave() { child<QPushButton>("closeButton")->setFocus(); }
-
-    std::unique_ptr<EditorBench> m_bench;
 };
 
 } // namespace stelvar::test
