@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the main window and the SensorInterface2-family editor to PNG files under docs/,
+# Renders the main window and every editor to PNG files under docs/,
 # on the offscreen platform (no display needed).
 set -euo pipefail
 cd "$(dirname "$0")/.."

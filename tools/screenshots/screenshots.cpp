@@ -1,7 +1,7 @@
-// Renders the main window and the SensorInterface2-family editor (a ValveHeater3 board with
-// its "EC" outputs, a ValveHeater2 board without) to PNG files in the directory given as the
-// only argument. The editor talks to the simulated boards behind the port "SIMULATOR"; the
-// settings file goes to a temporary directory.
+// Renders the main window, the SensorInterface2-family editor (a ValveHeater3 board with its
+// "EC" outputs, a ValveHeater2 board without) and the editor of every other family to PNG files in
+// the directory given as the only argument. The editor talks to the simulated boards behind the
+// port "SIMULATOR"; the settings file goes to a temporary directory.
 
 #include "catalog.h"
 #include "editors/sensor2editor.h"
@@ -115,6 +115,22 @@ int main(int argc, char** argv) {
         editor = openEditor(app, 99);
         showTab(editor, "analogTab");
         ok = save(editor, out, QStringLiteral("sensor2-valveheater2-analogin.png")) && ok;
+
+        // The first board of every other family, as its editor opens.
+        const struct {
+            Family family;
+            const char* file;
+        } others[] = {{Family::Valve, "valveheater.png"},
+                      {Family::Sensor, "sensorinterface.png"},
+                      {Family::Cali, "calicontrol.png"},
+                      {Family::Watchdog, "watchdog.png"}};
+        for (const auto& other : others) {
+            int address = 0;
+            while (address < 255 && boardForAddress(address).family != other.family)
+                ++address;
+            editor = openEditor(app, address);
+            ok = save(editor, out, QLatin1String(other.file)) && ok;
+        }
     }
     setSettingsDirectory({});
     return ok ? 0 : 1;
