@@ -3,14 +3,11 @@
 // taken, the serial number after a failed read, where the defaults come from, and a
 // technician's whole session with a sensor board.
 
-#include "boardchooser.h"
 #include "bytes.h"
-#include "editorbench.h"
+#include "editorfixture.h"
 #include "editors/sensoreditor.h"
 #include "infowindow.h"
 #include "link/scriptexport.h"
-#include "mainwindow.h"
-#include "quietoffscreen.h"
 #include "sensor/rules.h"
 #include "sensor/transfer.h"
 #include "settings.h"
@@ -33,13 +30,12 @@ using namespace stelvar;
 using namespace stelvar::sensor;
 using test::EditorBench;
 
-class TestSensorEditor : public QObject {
+class TestSensorEditor : public test::EditorFixture<SensorEditor, Family::Sensor, 0> {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { dropOffscreenPlatformNotes(); }
-    void init() { m_bench = std::make_unique<EditorBench>(); }
-    void cleanup() { m_bench.reset(); }
+    void init() { startBench(); }
+    void cleanup() { stopBench(); }
 
     void activationShowsTheBoardsEntry_data();
     void activationShowsTheBoardsEntry();
@@ -56,49 +52,17 @@ private slots:
     void sessionWithASensorBoard();
 
 private:
-    SensorEditor* open(int address) {
-        m_address = address;
-        return static_cast<SensorEditor*>(m_bench->open(address));
-    }
-    SensorEditor* editor() const {
-        return static_cast<SensorEditor*>(m_bench->editor(Family::Sensor));
-    }
-    template <class T = QWidget> T* child(const char* name) const {
-        return test::child<T>(editor(), name);
-    }
-    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
-    [[nodiscard]] bool type(const char* name, const QString& text,
-                            const QString& how = QStringLiteral("enter")) {
-        return EditorBench::type(editor(), name, text, how);
-    }
-    [[nodiscard]] bool click(const char* button) { return m_bench->click(editor(), button); }
-    test::ScriptedDialogs& dialogs() { return m_bench->dialogs(); }
-    QList<QByteArray> commands() const { return EditorBench::commandsTo(m_address); }
     // Back from another window: a real activation.
     [[nodiscard]] bool reactivate() {
         return EditorBench::activate(m_bench->app().infoWindow()) &&
                EditorBench::activate(editor()) && m_bench->settle();
     }
     // The board chooser's OK for the board at address, as the user gives it.
-    [[nodiscard]] bool choose(int address) {
-        m_address = address;
-        StelvarApp& app = m_bench->app();
+    [[nodiscard]] bool chooseBoard(int address) {
         // The main window reads the settings file when it is activated.
-        writeSettingsFile(app.settings);
-        if (!EditorBench::activate(app.mainWindow()))
-            return false;
-        StelvarApp::showWindow(app.boardChooser());
-        BoardChooser* chooser = app.boardChooser();
-        if (!QTest::qWaitFor([&] { return chooser->isActiveWindow(); }))
-            return false;
-        const int entry =
-            chooser->list()->findText(QString::fromLatin1(catalogLines().at(address)));
-        if (entry <= 0)
-            return false;
-        chooser->list()->setCurrentIndex(entry);
-        emit chooser->list()->activated(entry);
-        QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
-        return QTest::qWaitForWindowActive(editor()) && m_bench->settle();
+        writeSettingsFile(app().settings);
+        choose(address);
+        return QTest::qWaitForWindowActive(editor()) && settle();
     }
     // The grid as the user reads it, one line a row with the cells joined by "|".
     QStringList gridRows() const {
@@ -144,9 +108,6 @@ private:
         QCOMPARE(child<QComboBox>("rangeList")->currentIndex(), rangeListIndex(a.Range));
         QCOMPARE(gridRows(), gridOf(m.currentEntry()));
     }
-
-    std::unique_ptr<EditorBench> m_bench;
-    int m_address = -1;
 };
 
 void TestSensorEditor::activationShowsTheBoardsEntry_data() {
@@ -436,7 +397,7 @@ void TestSensorEditor::defaultsOnlyFromTheChooser() {
     QCOMPARE(edit("sfEdit")->text(), QStringLiteral("5"));
 
     // The board chooser opens the editor for the O3 board: its entry, and the defaults.
-    QVERIFY(choose(3));
+    QVERIFY(chooseBoard(3));
     QCOMPARE(w->windowTitle(), QStringLiteral("Sensor Interface Adress: 003"));
     QCOMPARE(w->model().set.AnalogSet, defaultParameterSet().AnalogSet);
     QVERIFY(w->model().holdsDefaults);
@@ -448,7 +409,7 @@ void TestSensorEditor::defaultsOnlyFromTheChooser() {
 
 void TestSensorEditor::sessionWithASensorBoard() {
     QDir::setCurrent(m_bench->dir()); // where "Download to file" writes
-    QVERIFY(choose(2));
+    QVERIFY(chooseBoard(2));
     SensorEditor* w = editor();
     QCOMPARE(w->windowTitle(), QStringLiteral("Sensor Interface Adress: 002"));
 
