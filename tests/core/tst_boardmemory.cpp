@@ -93,6 +93,16 @@ private slots:
         QCOMPARE(read.outcome.message, errorMessage(message));
     }
 
+    void cancelledAfterBothAnswersIsNoSerialNumber() {
+        PeerBench b(memory({48, 49, 50, 51, 52, 66, 0, 0}));
+        b.observer.cancelAfter = 2; // Cancel pressed while the second answer came in
+        char rev = 'A';
+        const SerialNumberRead read = stelvar::readSerialNumber(b.ex, rev);
+        QCOMPARE(read.serial, QByteArray("-----"));
+        QVERIFY(read.outcome.wasCancelled());
+        QCOMPARE(b.peer.commands().size(), 2);
+    }
+
     void closedPortInAFamilyThatHonoursTheFlag() {
         PeerBench b(memory({48, 49, 50, 51, 52, 66, 0, 0}));
         b.ex.portOpen = false;

@@ -91,7 +91,12 @@ SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
     QByteArray serial;
     const bool ok =
         decodeSerialNumber(first, second, ex.profile().serialHasRevision, serial, revision);
-    return {serial, ex.finish(!ok, QString::fromLatin1(ex.profile().serialReadFailed))};
+    const Outcome outcome = ex.finish(!ok, QString::fromLatin1(ex.profile().serialReadFailed));
+    // Both answers may have come whole and still the read did not end well (the port went
+    // away behind them, the user cancelled): no serial number counts then.
+    if (!outcome.ok())
+        serial = "-----";
+    return {serial, outcome};
 }
 
 Outcome writeSerialNumber(Exchange& ex, const QByteArray& serial, char revision) {
