@@ -14,10 +14,15 @@
 #include "mainwindow.h"
 #include "quietoffscreen.h"
 #include "stelvarapp.h"
+#include "widgets/outputpanel.h"
 #include "widgets/transferbar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -333,6 +338,69 @@ private slots:
         const QStringList before = b->dialogs().texts();
         b.reset();
         QVERIFY(before.isEmpty());
+    }
+
+    // A screen reader toggles a box without a click; the command follows the box all the same.
+    void outputToggledByAScreenReaderIsSent_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("output");
+        QTest::newRow("SensorInterface2 family SO") << 97 << "soOutputs" << 1;
+        QTest::newRow("ValveHeater3 EC") << 32 << "ecOutputs" << 2;
+        QTest::newRow("ValveHeater SO") << 16 << "soOutputs" << 3;
+        QTest::newRow("SensorInterface SO") << 2 << "outputs" << 8;
+        QTest::newRow("CaliControl SC") << 48 << "scPanel" << 1;
+        QTest::newRow("CaliControl SO") << 48 << "soPanel" << 5;
+        QTest::newRow("Watchdog SO") << 253 << "soOutputs" << 2;
+    }
+    void outputToggledByAScreenReaderIsSent() {
+        QFETCH(int, address);
+        QFETCH(QString, panel);
+        QFETCH(int, output);
+        EditorBench b;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        auto* outputs = child<OutputPanel>(w, qPrintable(panel));
+        QCheckBox* box = outputs->box(output);
+        const bool was = box->isChecked();
+        const QString before = outputs->commandLabel()->text();
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(box->isChecked(), !was);
+        const QString after = outputs->commandLabel()->text();
+        QVERIFY2(after != before, qPrintable(after));
+
+        QVERIFY(b.click(w, qPrintable(outputs->sendButton()->objectName())));
+        QCOMPARE(QString::fromLatin1(EditorBench::commandsTo(address).last()).trimmed(), after);
+        QVERIFY(b.dialogs().texts().isEmpty());
+    }
+
+    // The loop's flags too: what the box shows is what the set holds.
+    void flagToggledByAScreenReaderIsTaken_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("SensorInterface2 family No Hysteresis") << 97 << "noHysteresisBox";
+        QTest::newRow("SensorInterface2 family use PID") << 97 << "usePidBox";
+        QTest::newRow("ValveHeater No Hysteresis") << 16 << "noHysteresisBox";
+        QTest::newRow("ValveHeater use PID") << 16 << "usePidBox";
+        QTest::newRow("ValveHeater Delta") << 16 << "deltaModeBox";
+    }
+    void flagToggledByAScreenReaderIsTaken() {
+        QFETCH(int, address);
+        QFETCH(QString, box);
+        EditorBench b;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        auto* flag = child<QCheckBox>(w, qPrintable(box));
+        const QByteArray before = w->parameterImage();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(flag);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(w->parameterImage() != before);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(w->parameterImage(), before);
     }
 };
 

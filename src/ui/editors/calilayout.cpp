@@ -385,16 +385,16 @@ void CaliEditor::bindInputs() {
         connect(box.send, &QPushButton::clicked, this, [this, &box] { sendSetPoint(box); });
     }
 
-    connect(m_sc, &OutputPanel::bitsClicked, this, &CaliEditor::takeScBits);
-    connect(m_so, &OutputPanel::bitsClicked, this, &CaliEditor::takeSoBits);
+    connect(m_sc, &OutputPanel::bitsChanged, this, &CaliEditor::takeScBits);
+    connect(m_so, &OutputPanel::bitsChanged, this, &CaliEditor::takeSoBits);
     connect(m_sc->sendButton(), &QPushButton::clicked, this,
             [this] { runCommand([set = m.parameters](Exchange& ex) { return sendSc(ex, set); }); });
     connect(m_so->sendButton(), &QPushButton::clicked, this,
             [this] { runCommand([set = m.parameters](Exchange& ex) { return sendSo(ex, set); }); });
 
     for (QRadioButton* b : {m_unitsButton, m_percentButton, m_digitButton})
-        connect(b, &QRadioButton::clicked, this, &CaliEditor::viewChosen);
-    connect(m_asDeltaBox, &QCheckBox::clicked, this, &CaliEditor::asDeltaClicked);
+        takeToggle(b, [this] { viewChosen(); });
+    takeToggle(m_asDeltaBox, [this] { asDeltaClicked(); });
 
     takeInputWhen(m_serial->serialEdit(), TakeInputOn::LeaveEnterOrTab,
                   [this] { takeSerialNumber(); });

@@ -227,7 +227,7 @@ QWidget* Sensor2Editor::buildHeatersTab() {
     auto* band = new BorderBand(inputs);
     m_deltaModeBox = new QCheckBox(QStringLiteral("Edit Values as delta to Setpoint"));
     m_deltaModeBox->setObjectName(QStringLiteral("deltaModeBox"));
-    connect(m_deltaModeBox, &QCheckBox::clicked, this, &Sensor2Editor::deltaModeClicked);
+    takeToggle(m_deltaModeBox, [this] { deltaModeClicked(); });
     band->addAbove(m_deltaModeBox);
     // Top to bottom; the set-point row sits between the upper and the lower borders.
     const struct {
@@ -288,8 +288,8 @@ QWidget* Sensor2Editor::buildHeatersTab() {
     m_noHysteresisBox->setObjectName(QStringLiteral("noHysteresisBox"));
     m_usePidBox = new QCheckBox(QStringLiteral("use PID"), inputs);
     m_usePidBox->setObjectName(QStringLiteral("usePidBox"));
-    connect(m_noHysteresisBox, &QCheckBox::clicked, this, &Sensor2Editor::takeHeaterLoop);
-    connect(m_usePidBox, &QCheckBox::clicked, this, &Sensor2Editor::takeHeaterLoop);
+    takeToggle(m_noHysteresisBox, [this] { takeHeaterLoop(); });
+    takeToggle(m_usePidBox, [this] { takeHeaterLoop(); });
     options->addWidget(newLabel(QStringLiteral("Sensor"), m_sensorTypeList, inputs));
     options->addWidget(m_sensorTypeList);
     options->addWidget(m_noHysteresisBox);
@@ -458,8 +458,8 @@ void Sensor2Editor::bindFields() {
     connect(m_serial, &SerialPanel::revisionChosen, this, &Sensor2Editor::revisionChosen);
     connect(m_serial->writeButton(), &QPushButton::clicked, this,
             &Sensor2Editor::writeSerialNumber);
-    connect(m_so, &OutputPanel::bitsClicked, this, &Sensor2Editor::takeSoBits);
-    connect(m_ec, &OutputPanel::bitsClicked, this, &Sensor2Editor::takeEcBits);
+    connect(m_so, &OutputPanel::bitsChanged, this, &Sensor2Editor::takeSoBits);
+    connect(m_ec, &OutputPanel::bitsChanged, this, &Sensor2Editor::takeEcBits);
     connect(m_so->sendButton(), &QPushButton::clicked, this,
             [this] { runCommand([set = m](Exchange& ex) { return sensor2::sendSo(ex, set); }); });
     connect(m_ec->sendButton(), &QPushButton::clicked, this,

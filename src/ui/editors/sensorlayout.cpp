@@ -239,7 +239,7 @@ void SensorEditor::bindInputs() {
         if (!filling())
             showChannel(channel);
     });
-    connect(m_outputs, &OutputPanel::bitsClicked, this, &SensorEditor::takeOutputs);
+    connect(m_outputs, &OutputPanel::bitsChanged, this, &SensorEditor::takeOutputs);
     connect(m_outputs->sendButton(), &QPushButton::clicked, this, &SensorEditor::sendOutputs);
     connect(m_serial->writeButton(), &QPushButton::clicked, this, &SensorEditor::writeSerialNumber);
 }

@@ -121,8 +121,10 @@ void ValveEditor::fillRows(int heater) {
 
 void ValveEditor::fillOutputs() {
     const auto states = outputBoxStates(m.set);
+    std::array<bool, 8> bits = m_so->bits();
     for (size_t i = 0; i < OutputBoxes.size(); ++i)
-        m_so->box(OutputBoxes[i].output)->setChecked(states[i]);
+        bits[size_t(OutputBoxes[i].output - 1)] = states[i];
+    m_so->setBits(bits);
     m_so->showCommand(soCommand(m.set, exchange().addressText()));
 }
 

@@ -341,10 +341,10 @@ void ValveEditor::bindInputs() {
     for (const GainEdit& g : std::as_const(m_gainEdits))
         takeInputWhen(g.edit, TakeInputOn::OtherKey, [this, g] { takeGainWhileTyping(g); });
 
-    connect(m_deltaModeBox, &QCheckBox::clicked, this, &ValveEditor::deltaModeClicked);
-    connect(m_noHysteresisBox, &QCheckBox::clicked, this, &ValveEditor::noHysteresisClicked);
-    connect(m_usePidBox, &QCheckBox::clicked, this, &ValveEditor::usePidClicked);
-    connect(m_so, &OutputPanel::bitsClicked, this, &ValveEditor::takeOutputs);
+    takeToggle(m_deltaModeBox, [this] { deltaModeClicked(); });
+    takeToggle(m_noHysteresisBox, [this] { noHysteresisClicked(); });
+    takeToggle(m_usePidBox, [this] { usePidClicked(); });
+    connect(m_so, &OutputPanel::bitsChanged, this, &ValveEditor::takeOutputs);
     connect(m_so->sendButton(), &QPushButton::clicked, this, &ValveEditor::sendOutputs);
     connect(m_serial, &SerialPanel::revisionChosen, this, &ValveEditor::revisionChosen);
     connect(m_serial->writeButton(), &QPushButton::clicked, this, &ValveEditor::writeSerialNumber);

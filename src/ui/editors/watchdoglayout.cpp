@@ -279,7 +279,7 @@ void WatchdogEditor::bindInputs() {
           << m_serial->serialEdit();
     for (QLineEdit* e : std::as_const(edits))
         takeInputWhen(e, TakeInputOn::LeaveOrEnter, [this] { takeValues(); });
-    connect(m_so, &OutputPanel::bitsClicked, this, &WatchdogEditor::takeOutputs);
+    connect(m_so, &OutputPanel::bitsChanged, this, &WatchdogEditor::takeOutputs);
     connect(m_so->sendButton(), &QPushButton::clicked, this, &WatchdogEditor::sendSo);
     connect(m_serial, &SerialPanel::revisionChosen, this, &WatchdogEditor::revisionChosen);
     connect(m_serial->writeButton(), &QPushButton::clicked, this,

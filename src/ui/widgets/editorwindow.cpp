@@ -437,6 +437,15 @@ void EditorWindow::takeInputWhen(QWidget* edit, TakeInputOn when, std::function<
     }));
 }
 
+void EditorWindow::takeToggle(QAbstractButton* button, std::function<void()> take) {
+    connect(button, &QAbstractButton::toggled, this,
+            [this, button, take = std::move(take)](bool checked) {
+                // A radio button picked unchecks its neighbour: one input, not two.
+                if (!m_filling && (checked || !button->autoExclusive()))
+                    take();
+            });
+}
+
 void EditorWindow::detachFromWidgets() {
     // The widgets about to go lose the focus and emit signals, which must no longer reach
     // the half-destroyed editor.

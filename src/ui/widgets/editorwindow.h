@@ -146,6 +146,10 @@ protected:
     // widget also saw it pressed since it got the focus (the Enter that closed a message box
     // is released in whatever edit has the focus then). Nothing is taken while filling.
     void takeInputWhen(QWidget* edit, TakeInputOn when, std::function<void()> take);
+    // Calls take when the user changes a check box or picks a radio button: a click, a key,
+    // or a screen reader's toggle, which changes it without any click. A fill setting it is
+    // no input.
+    void takeToggle(QAbstractButton* button, std::function<void()> take);
 
     // The fill routine runs while one of these lives: hiding a tab or disabling the edit with
     // the focus moves the focus, which is no input of the user.

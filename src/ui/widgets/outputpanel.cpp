@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace stelvar {
@@ -21,7 +22,10 @@ OutputPanel::OutputPanel(const QString& objectName, const QString& boxPrefix, QW
         box->setObjectName(boxPrefix + QString::number(k));
         m_boxes[size_t(k - 1)] = box;
         column->addWidget(box);
-        connect(box, &QCheckBox::clicked, this, &OutputPanel::bitsClicked);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!m_settingBits)
+                emit bitsChanged();
+        });
     }
     m_command = new QLabel(this);
     m_command->setObjectName(objectName + QStringLiteral("Command"));
@@ -46,6 +50,7 @@ void OutputPanel::setCaptions(const std::array<QString, 8>& captions) {
 }
 
 void OutputPanel::setBits(const std::array<bool, 8>& bits) {
+    const QScopedValueRollback setting(m_settingBits, true);
     for (int k = 1; k <= 8; ++k)
         box(k)->setChecked(bits[size_t(k - 1)]);
 }

@@ -30,11 +30,13 @@ public:
     QPushButton* sendButton() const { return m_send; }
 
 signals:
-    // The user clicked a box (a fill setting them says nothing).
-    void bitsClicked();
+    // The user changed a box: a click, a key, or a screen reader's toggle, which changes the
+    // box without any click (a fill through setBits says nothing).
+    void bitsChanged();
 
 private:
     std::array<QCheckBox*, 8> m_boxes{};
+    bool m_settingBits = false;
     QLabel* m_command = nullptr;
     QPushButton* m_send = nullptr;
 };
