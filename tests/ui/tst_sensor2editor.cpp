@@ -295,8 +295,8 @@ void TestSensor2Editor::heaterEditsAreTakenWhenLeft() {
     QCOMPARE(w->model().holdsDefaults, !completed);
     QCOMPARE(child("defaultsMarker")->isVisible(), !completed);
     auto* overview = child<QTableWidget>("heaterOverview");
-    // The overview follows heater edits, not the loop selector.
-    QCOMPARE(overview->currentRow(), completed ? 1 : 0);
+    // The overview shows the data sets after every fill and marks the loop shown.
+    QCOMPARE(overview->currentRow(), 1);
     QCOMPARE(overview->item(1, 2)->text(), formatFixed(hs.SetTemp, 2));
     QCOMPARE(overview->item(1, 4)->text(), formatFixed(hs.FastControlBorderHi, 1));
     QCOMPARE(overview->item(1, 9)->text(), QString::number(hs.StepFast));

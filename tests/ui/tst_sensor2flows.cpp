@@ -5,6 +5,7 @@
 #include "infowindow.h"
 #include "link/linkthread.h"
 #include "portchooser.h"
+#include "sensor2/rules.h"
 #include "sensor2/transfer.h"
 #include "sensor2fixture.h"
 #include "widgets/traceview.h"
@@ -64,6 +65,7 @@ private slots:
     void fillingTakesNoInput();
     void returnKeepsTheAddress();
     void endToEndThroughTheShell();
+    void overviewFollowsTheDataSets();
 };
 
 void TestSensor2Flows::failingSerialReadIsReportedOncePerActivation_data() {
@@ -366,6 +368,63 @@ void TestSensor2Flows::endToEndThroughTheShell() {
     const QList<QByteArray> lines = script.readAll().split('\n');
     QCOMPARE(lines.first(), QByteArray("CW097 F 02560 4 001 001 001 001\r\r"));
     QCOMPARE(commands(), QList<QByteArray>{"RL097\r"});
+}
+
+void TestSensor2Flows::overviewFollowsTheDataSets() {
+    // The heater overview shows the data sets right after whatever replaced them, not after
+    // the next edit.
+    Sensor2Editor* w = open();
+    QVERIFY(w);
+    const auto* overview = child<QTableWidget>("heaterOverview");
+    const auto shows = [&](const Sensor2Model& m) {
+        for (int i = 0; i < DataSetCount; ++i)
+            for (int h = 0; h < DataSet::HeaterCount; ++h) {
+                const QStringList want = overviewRow(i, h, m.loop(i, h));
+                for (int c = 0; c < want.size(); ++c) {
+                    const QTableWidgetItem* cell = overview->item(DataSet::HeaterCount * i + h, c);
+                    if (!cell || cell->text() != want[c]) {
+                        qWarning("set %d loop %d column %d: %s, not %s", i, h, c,
+                                 cell ? qPrintable(cell->text()) : "nothing", qPrintable(want[c]));
+                        return false;
+                    }
+                }
+            }
+        return true;
+    };
+    const Sensor2Model defaults = w->model();
+    QVERIFY(shows(defaults));
+
+    // A file whose loops differ from the defaults in every set.
+    Sensor2Model changed = defaults;
+    for (int i = 0; i < DataSetCount; ++i)
+        for (int h = 0; h < DataSet::HeaterCount; ++h) {
+            changed.loop(i, h).SetTemp += 5;
+            changed.loop(i, h).StepFast += 1;
+        }
+    const QString file = QDir(m_bench->dir()).filePath("changed.ssg");
+    QVERIFY(saveDataSets(changed, file).ok());
+    dialogs().openAnswers.enqueue(file);
+    child<QPushButton>("loadButton")->click();
+    QCOMPARE(w->model().dataSets, changed.dataSets);
+    QVERIFY(shows(changed));
+
+    QVERIFY(m_bench->click(w, "writeButton"));
+    child<QPushButton>("defaultsButton")->click();
+    QCOMPARE(w->model().dataSets, defaults.dataSets);
+    QVERIFY(shows(defaults));
+
+    QVERIFY(m_bench->click(w, "readButton"));
+    QVERIFY(dialogs().texts().isEmpty());
+    QCOMPARE(w->model().dataSets[1].HeatSet[0].StepFast, changed.dataSets[1].HeatSet[0].StepFast);
+    QVERIFY(shows(w->model()));
+
+    // A set from the history or taken over in Compare.
+    QByteArray image;
+    for (const DataSet& d : changed.dataSets)
+        image += d.toImage();
+    w->replaceParameters(image);
+    QCOMPARE(w->model().dataSets, changed.dataSets);
+    QVERIFY(shows(changed));
 }
 
 QTEST_MAIN(TestSensor2Flows)

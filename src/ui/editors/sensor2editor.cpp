@@ -47,7 +47,6 @@ Sensor2Editor::Sensor2Editor(StelvarApp& app, QWidget* parent)
 }
 
 void Sensor2Editor::beginActivation(bool fresh) {
-    m_overviewStale = true;
     m_deltaMode = true;
     findChild<TraceView*>()->clearTrace();
     if (!fresh) {
@@ -88,9 +87,9 @@ void Sensor2Editor::fill() {
 
     fillBoardType();
     fillHeaterLoop();
-    // The heater overview only after heater edits and activations.
-    if (m_overviewStale)
-        fillOverview();
+    // The heater overview follows the data sets after every change, whatever changed them
+    // (an edit, a read, a load, the defaults, a history load or a take from Compare).
+    fillOverview();
 
     // Caption, marker, serial number, board index.
     setWindowTitle(QLatin1String(m.boardInfo().caption) + QString::number(m.boardIndex) +
@@ -119,8 +118,6 @@ void Sensor2Editor::fill() {
     m_uvGroup->setVisible(hasUvSetPoint(m.boardIndex));
     if (hasUvSetPoint(m.boardIndex))
         m_uvValue->setText(QString::number(m_uvTrackBar->value()));
-
-    m_overviewStale = false;
 }
 
 void Sensor2Editor::fillBoardType() {
@@ -244,7 +241,6 @@ void Sensor2Editor::takeHeaterLoop() {
         return;
     }
     m.holdsDefaults = false;
-    m_overviewStale = true;
     fill();
 }
 
@@ -263,7 +259,6 @@ void Sensor2Editor::takePidSetPoint() {
     if (m_pidSetPoint.take())
         showMessage(errorMessage(QStringLiteral("Wrong input (790)")));
     m.holdsDefaults = false;
-    m_overviewStale = true;
     fill();
 }
 
@@ -326,7 +321,6 @@ void Sensor2Editor::replaceParameters(const QByteArray& image) {
     for (int i = 0; i < DataSetCount; ++i)
         m.dataSets[size_t(i)] = DataSet::fromImage(image, i * DataSet::Size);
     m.holdsDefaults = false;
-    m_overviewStale = true;
     fill();
 }
 

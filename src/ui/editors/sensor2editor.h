@@ -104,7 +104,6 @@ private:
 
     sensor2::Sensor2Model m;
     bool m_deltaMode = false;          // borders edited as deltas to the set-point
-    bool m_overviewStale = false;      // the heater overview is rebuilt at the next fill
     QLineEdit* m_keepTextOf = nullptr; // the gain edit being typed in keeps its text
 
     FieldGroup m_setPoint;        // the set-point of the "Heaters" tab
