@@ -169,16 +169,19 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QString>("kind"); // short, missing, directory
         QTest::addColumn<QString>("message");
-        QTest::newRow("write of a short data set file") << "write" << 97 << "short"
-                                                        << "Failed to read file %1";
-        QTest::newRow("export of a missing ValveHeater file") << "export" << 16 << "missing"
-                                                              << "Failed to read file %1";
+        QTest::newRow("write of a short data set file")
+            << "write" << 97 << "short"
+            << "Failed to read file %1\n14399 bytes, a whole parameter file has 14400";
+        QTest::newRow("export of a missing ValveHeater file")
+            << "export" << 16 << "missing"
+            << "Failed to read file %1\nthe file does not exist";
         QTest::newRow("export of a short CaliControl file") << "export" << 48 << "short"
                                                             << "Read past end of file";
         QTest::newRow("write of a missing CaliControl file") << "write" << 48 << "missing"
                                                              << "No such file or directory";
-        QTest::newRow("diff with a directory for a watchdog file") << "diff" << 253 << "directory"
-                                                                   << "Failed to read file %1";
+        QTest::newRow("diff with a directory for a watchdog file")
+            << "diff" << 253 << "directory"
+            << "Failed to read file %1\nthe file cannot be read: it is a folder";
     }
     void filesThatDoNotLoad() {
         QFETCH(QString, command);

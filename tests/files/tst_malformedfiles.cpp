@@ -30,8 +30,7 @@ namespace {
 
 // How a loader takes what a file holds.
 enum class Takes {
-    Whole,      // a complete image or nothing
-    Records,    // each whole record in turn (the data sets); complete only with all of them
+    Whole,      // a complete image or nothing (the data sets: all sixteen or none)
     LastRecord, // the last whole record; fewer bytes than a record change nothing (settings)
 };
 
@@ -40,7 +39,7 @@ struct Subject {
     const char* fileName;
     Takes takes;
     qint64 size;       // a complete file
-    qint64 recordSize; // Records and LastRecord
+    qint64 recordSize; // LastRecord
     Field text;        // a Text field of the file
     int flagOffset;    // a Boolean byte of the file; -1: none
     QByteArray before; // what the window holds before the load
@@ -72,9 +71,9 @@ QList<Subject> subjects() {
     {
         Subject s{"SensorInterface2",
                   "DataSet.ssg",
-                  Takes::Records,
+                  Takes::Whole,
                   sensor2::DataSetFileSize,
-                  sensor2::DataSet::Size,
+                  0,
                   sensor2::DataSet::SensorNameField,
                   sensor2::DataSet::SOStrField.offset + 2,
                   {},
@@ -223,11 +222,6 @@ QByteArray expectedAfter(const Subject& s, const QByteArray& file, bool* ok) {
     case Takes::Whole:
         *ok = file.size() >= s.size;
         return *ok ? file.left(s.size) : s.before;
-    case Takes::Records: {
-        const qint64 records = qMin(file.size(), s.size) / s.recordSize;
-        *ok = records * s.recordSize == s.size;
-        return file.left(records * s.recordSize) + s.before.mid(records * s.recordSize);
-    }
     case Takes::LastRecord: {
         const qint64 records = file.size() / s.recordSize;
         *ok = true;
