@@ -364,6 +364,18 @@ void TestCompareAndHistory::historyWindowLoadsAndSaves() {
     QTest::mouseClick(child<QPushButton>(h, "loadRecordButton"), Qt::LeftButton);
     QCOMPARE(w->parameterImage(), written);
     QVERIFY(!w->model().holdsDefaults);
+
+    // A record whose set has gone says so as a parameter file's load does, and changes nothing.
+    QVERIFY(m_bench->click(w, "defaultsButton"));
+    const QByteArray defaults = w->parameterImage();
+    const QString image = h->records().first().imagePath();
+    QVERIFY(QFile::remove(image));
+    m_bench->dialogs().messages.clear();
+    QTest::mouseClick(child<QPushButton>(h, "loadRecordButton"), Qt::LeftButton);
+    QCOMPARE(m_bench->dialogs().texts(),
+             QStringList{"Failed to read file " + QDir::toNativeSeparators(image) +
+                         "\nthe file does not exist"});
+    QCOMPARE(w->parameterImage(), defaults);
     h->close();
 }
 
