@@ -6,6 +6,7 @@
 #include "scratchfile.h"
 
 #include "cali/descriptor.h"
+#include "families.h"
 #include "sensor/descriptor.h"
 #include "sensor2/descriptor.h"
 #include "valve/descriptor.h"
@@ -21,6 +22,7 @@ struct Subject {
     ParameterFields fields;
     QByteArray defaults;
     QByteArray fileName;
+    QList<qint64> otherSizes; // the whole files of the other families
 
     Subject() {
         for (int address = 0; address < 256 && board.family != family.family; ++address)
@@ -29,6 +31,9 @@ struct Subject {
         fields = family.fields(board);
         defaults = family.defaults(board);
         fileName = QByteArray("parameters.") + family.file->suffix;
+        for (const FamilyDescriptor* d : families())
+            if (d != &family && d->file->size != family.file->size)
+                otherSizes << d->file->size;
     }
 };
 
@@ -52,18 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(d.a == FieldValue{});
     }
 
-    // From the file: a complete file loads as a complete image, a short one is refused with a
-    // message and leaves the image alone; the file is never changed.
+    // From the file, under the family's own name: a complete file loads as a complete image;
+    // a short one, and one of exactly another family's size, is refused with a message and
+    // leaves the image alone; the file is never changed.
     const QString path = fuzz::writeScratchFile(s.fileName.constData(), bytes);
     QByteArray image = "untouched";
-    const Outcome o = s.family.loadFile(path, image);
-    if (bytes.size() >= fileSize) {
+    const Outcome o = loadParameterFile(s.family, path, image);
+    if (bytes.size() >= fileSize && !s.otherSizes.contains(bytes.size())) {
         FUZZ_CHECK(o.ok());
         FUZZ_CHECK(image.size() == fileSize);
         // What was loaded, saved and loaded again is the same image.
         const QString again = fuzz::writeScratchFile("again", image);
         QByteArray reloaded;
-        FUZZ_CHECK(s.family.loadFile(again, reloaded).ok());
+        FUZZ_CHECK(loadParameterFile(s.family, again, reloaded).ok());
         FUZZ_CHECK(reloaded == image);
     } else {
         FUZZ_CHECK(o.failed() && !o.message.text.isEmpty());

@@ -36,6 +36,8 @@ const FamilyDescriptor& descriptor() {
                     image = c.toImage();
                 return o;
             },
+        // Its load messages are the file system's texts: a refusal says why and nothing else.
+        .loadRefused = [](const QString&, const QString& reason) { return errorMessage(reason); },
         .read =
             [](Exchange& ex, const BoardRef&, QByteArray& image) {
                 CaliParameters c = parametersOf(image);

@@ -109,7 +109,8 @@ std::optional<int> CommandLine::target(Console& console, Target& t, bool boardRe
 
 std::optional<int> loadParameterFile(Console& console, const FamilyDescriptor& family,
                                      const QString& path, QByteArray& image) {
-    const Outcome o = family.loadFile(path, image);
+    // Another family's file is refused as the editors refuse it.
+    const Outcome o = stelvar::loadParameterFile(family, path, image);
     if (o.ok())
         return std::nullopt;
     console.complain(o.message.text);

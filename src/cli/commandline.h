@@ -62,8 +62,8 @@ private:
     QCommandLineParser m_parser;
 };
 
-// A parameter file as the editor's "Load" takes it. The exit code when it is not a whole one
-// (the loader's message on standard error), else none.
+// A parameter file as the editor's "Load" takes it (another family's file is refused). The exit
+// code when it does not load (the loader's message on standard error), else none.
 std::optional<int> loadParameterFile(Console& console, const FamilyDescriptor& family,
                                      const QString& path, QByteArray& image);
 

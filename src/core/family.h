@@ -27,8 +27,12 @@ struct FamilyDescriptor {
     // The parameter set of a board as it comes out of the box.
     std::function<QByteArray(const BoardRef& board)> defaults;
     // A parameter file as the editor's "Load" takes it: fails with the family's message and
-    // leaves image alone when the file is not a complete one.
+    // leaves image alone when the file is not a complete one. It does not know the other
+    // families' files: loadParameterFile (src/families) refuses those first.
     std::function<Outcome(const QString& path, QByteArray& image)> loadFile;
+    // The message of a load that refuses the file at path for the reason given (one line): the
+    // family's "Failed to read file" with the reason on a second line, or the reason alone.
+    std::function<Message(const QString& path, const QString& reason)> loadRefused;
 
     // The standard transfers on a file image; they run on the link thread. Empty where the
     // family has none (the ValveHeater and SensorInterface boards are only written; only the

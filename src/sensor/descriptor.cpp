@@ -32,6 +32,7 @@ const FamilyDescriptor& descriptor() {
                     image = m.set.toImage();
                 return o;
             },
+        .loadRefused = failedToReadFile,
         // The board's parameters are never read back.
         .read = {},
         .write = [](Exchange& ex, const BoardRef&, const QByteArray& image,

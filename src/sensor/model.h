@@ -53,9 +53,9 @@ extern const ParameterFileKind ParameterFile;
 // "Fail to write file " + path and leaves an existing file as it was.
 Outcome saveParameterSet(const SensorModel& model, const QString& path);
 // Takes the first 5136 bytes of path as the set; bytes after them are not read. A shorter
-// file, a directory or an unreadable file changes nothing and fails with
-// "Failed to read file " + path. A load clears holdsDefaults; the entry and channel shown and
-// the board's serial number stay.
+// file, a missing one, a directory or an unreadable file changes nothing and fails with
+// "Failed to read file " + path and, on a second line, why. A load clears holdsDefaults; the
+// entry and channel shown and the board's serial number stay.
 Outcome loadParameterSet(SensorModel& model, const QString& path);
 
 } // namespace stelvar::sensor

@@ -16,9 +16,9 @@ Outcome saveParameterSet(const SensorModel& model, const QString& path) {
 Outcome loadParameterSet(SensorModel& model, const QString& path) {
     // Any file of at least a set's size is taken: its first 5136 bytes are the set, whatever
     // follows them is not read.
-    const FileRead file = readFileHead(path, ParameterFileSize);
-    if (!file.ok() || file.data.size() < ParameterFileSize)
-        return Outcome::failure(errorMessage(QStringLiteral("Failed to read file ") + path));
+    const FileRead file = readWholeImage(path, ParameterFileSize);
+    if (!file.reason.isEmpty())
+        return Outcome::failure(failedToReadFile(path, file.reason));
     model.set = ParameterSet::fromImage(file.data);
     model.holdsDefaults = false;
     return Outcome::success();

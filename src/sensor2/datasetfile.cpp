@@ -17,16 +17,15 @@ Outcome saveDataSets(const Sensor2Model& model, const QString& path) {
     return Outcome::success();
 }
 
-Outcome loadDataSets(Sensor2Model& model, const QString& path, int* taken) {
-    // Records after the sixteenth have no slot and are not read.
-    const FileRead file = readFileHead(path, DataSetFileSize);
-    const int records = int(file.data.size() / DataSet::Size);
-    for (int i = 0; i < records; ++i)
+Outcome loadDataSets(Sensor2Model& model, const QString& path) {
+    // Records after the sixteenth have no slot and are not read. A file short of sixteen
+    // takes none of its records: half a file's sets among the old ones would pass for a set
+    // the technician never had.
+    const FileRead file = readWholeImage(path, DataSetFileSize);
+    if (!file.reason.isEmpty())
+        return Outcome::failure(failedToReadFile(path, file.reason));
+    for (int i = 0; i < DataSetCount; ++i)
         model.dataSets[size_t(i)] = DataSet::fromImage(file.data, i * DataSet::Size);
-    if (taken)
-        *taken = records;
-    if (records < DataSetCount)
-        return Outcome::failure(errorMessage(QStringLiteral("Failed to read file ") + path));
     model.holdsDefaults = false;
     return Outcome::success();
 }

@@ -47,6 +47,7 @@ const FamilyDescriptor& descriptor() {
                     image = imageOf(m);
                 return o;
             },
+        .loadRefused = failedToReadFile,
         .read =
             [](Exchange& ex, const BoardRef& board, QByteArray& image) {
                 Sensor2Model m = modelOf(board, image);

@@ -93,9 +93,10 @@ extern const ParameterFileKind DataSetFile;
 // Writes all sixteen data sets to path, replacing the file only when everything was written.
 // A failure says "Error writting file " + path and leaves an existing file as it was.
 Outcome saveDataSets(const Sensor2Model& model, const QString& path);
-// Reads the records of path into dataSets[0], [1], ... (at most sixteen; more are ignored).
-// A file with fewer than sixteen whole records keeps what it gave and fails with
-// "Failed to read file " + path. A complete read clears holdsDefaults.
-Outcome loadDataSets(Sensor2Model& model, const QString& path, int* taken = nullptr);
+// Reads the first sixteen records of path into dataSets[0] to [15] (records after them are
+// ignored) and clears holdsDefaults. A file with fewer than sixteen whole records, a missing
+// or unreadable one changes no data set and fails with "Failed to read file " + path and,
+// on a second line, why.
+Outcome loadDataSets(Sensor2Model& model, const QString& path);
 
 } // namespace stelvar::sensor2

@@ -23,6 +23,7 @@ const FamilyDescriptor& descriptor() {
                     image = m.set.toImage();
                 return o;
             },
+        .loadRefused = failedToReadFile,
         .read = {},
         .write =
             [](Exchange& ex, const BoardRef&, const QByteArray& image, const QString& scriptFile) {

@@ -47,8 +47,8 @@ extern const ParameterFileKind ValveFile;
 // says "Error writing file " + path and leaves an existing file as it was.
 Outcome saveParameterSet(const ValveModel& model, const QString& path);
 // Reads the first 3600 bytes of path into the set (bytes after them are ignored) and clears
-// holdsDefaults. A shorter or unreadable file, or a directory, changes nothing and fails with
-// "Failed to read file " + path.
+// holdsDefaults. A shorter, missing or unreadable file, or a directory, changes nothing and
+// fails with "Failed to read file " + path and, on a second line, why.
 Outcome loadParameterSet(ValveModel& model, const QString& path);
 
 } // namespace stelvar::valve

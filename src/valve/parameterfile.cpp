@@ -15,9 +15,9 @@ Outcome saveParameterSet(const ValveModel& model, const QString& path) {
 
 Outcome loadParameterSet(ValveModel& model, const QString& path) {
     // A file longer than one set is taken by its first 3600 bytes, as files have always been.
-    const FileRead file = readFileHead(path, ParameterSet::Size);
-    if (!file.ok() || file.data.size() < ParameterSet::Size)
-        return Outcome::failure(errorMessage(QStringLiteral("Failed to read file ") + path));
+    const FileRead file = readWholeImage(path, ParameterSet::Size);
+    if (!file.reason.isEmpty())
+        return Outcome::failure(failedToReadFile(path, file.reason));
     model.set = ParameterSet::fromImage(file.data);
     model.holdsDefaults = false;
     return Outcome::success();

@@ -30,6 +30,7 @@ const FamilyDescriptor& descriptor() {
                     image = m.set.toImage();
                 return o;
             },
+        .loadRefused = failedToReadFile,
         .read =
             [](Exchange& ex, const BoardRef&, QByteArray& image) {
                 WatchdogModel m;

@@ -39,7 +39,7 @@ extern const ParameterFileKind WatchdogFile;
 Outcome saveParameters(const WatchdogModel& model, const QString& path);
 // Takes the first 328 bytes of path as the set (bytes after them are not read) and clears
 // holdsDefaults. A shorter, missing or unreadable file, or a directory, changes nothing and
-// fails with "Failed to read file " + path.
+// fails with "Failed to read file " + path and, on a second line, why.
 Outcome loadParameters(WatchdogModel& model, const QString& path);
 
 } // namespace stelvar::watchdog

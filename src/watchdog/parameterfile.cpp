@@ -1,5 +1,7 @@
 #include "watchdog/model.h"
 
+#include "recordfile.h"
+
 namespace stelvar::watchdog {
 
 const ParameterFileKind WatchdogFile{"wfg", "Konfigurationsdateien (*.wfg)|*.wfg", "Watchdog",
@@ -13,9 +15,9 @@ Outcome saveParameters(const WatchdogModel& model, const QString& path) {
 
 Outcome loadParameters(WatchdogModel& model, const QString& path) {
     // A longer file gives its first image; the bytes after it are not read.
-    const FileRead file = readFileHead(path, ParameterSet::Size);
-    if (!file.ok() || file.data.size() < ParameterSet::Size)
-        return Outcome::failure(errorMessage(QStringLiteral("Failed to read file ") + path));
+    const FileRead file = readWholeImage(path, ParameterSet::Size);
+    if (!file.reason.isEmpty())
+        return Outcome::failure(failedToReadFile(path, file.reason));
     model.set = ParameterSet::fromImage(file.data);
     model.holdsDefaults = false;
     return Outcome::success();

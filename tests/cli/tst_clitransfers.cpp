@@ -5,6 +5,7 @@
 
 #include "clibench.h"
 #include "link/encodings.h"
+#include "link/scriptexport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -162,23 +163,48 @@ private slots:
         QVERIFY(!QFile::exists(b.path("out")));
     }
 
-    // A file that is not a whole parameter file: the loader's message, exit code 2, nothing
-    // sent to the board.
+    // A file that is not a whole parameter file of the board's family (another family's
+    // file, known by its name or its size, among them): the loader's message, exit code 2,
+    // nothing sent to the board and no script written.
     void filesThatDoNotLoad_data() {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("command"); // "diff" with --defaults; "diff files": two files
         QTest::addColumn<int>("address");
-        QTest::addColumn<QString>("kind"); // short, missing, directory
-        QTest::addColumn<QString>("message");
-        QTest::newRow("write of a short data set file") << "write" << 97 << "short"
-                                                        << "Failed to read file %1";
-        QTest::newRow("export of a missing ValveHeater file") << "export" << 16 << "missing"
-                                                              << "Failed to read file %1";
+        QTest::addColumn<QString>("kind");    // short, missing, directory, DataSet.ssg, 14400 bytes
+        QTest::addColumn<QString>("message"); // %1: the file's path
+        QTest::newRow("write of a short data set file")
+            << "write" << 97 << "short"
+            << "Failed to read file %1\n14399 bytes, a whole parameter file has 14400";
+        QTest::newRow("export of a missing ValveHeater file")
+            << "export" << 16 << "missing"
+            << "Failed to read file %1\nthe file does not exist";
         QTest::newRow("export of a short CaliControl file") << "export" << 48 << "short"
                                                             << "Read past end of file";
         QTest::newRow("write of a missing CaliControl file") << "write" << 48 << "missing"
                                                              << "No such file or directory";
-        QTest::newRow("diff with a directory for a watchdog file") << "diff" << 253 << "directory"
-                                                                   << "Failed to read file %1";
+        QTest::newRow("diff with a directory for a watchdog file")
+            << "diff" << 253 << "directory"
+            << "Failed to read file %1\nthe file cannot be read: it is a folder";
+        const QString dataSetFile =
+            "Failed to read file %1\nDataSet.ssg is a SensorInterface2 parameter file (14400 "
+            "bytes); this board takes a %2";
+        QTest::newRow("write of a data set file to a SensorInterface board")
+            << "write" << 3 << "DataSet.ssg"
+            << dataSetFile.arg("%1", "SensorInterface parameter file (.sfg, 5136 bytes)");
+        QTest::newRow("write of a data set file named .wfg to a watchdog board")
+            << "write" << 253 << "14400 bytes"
+            << "Failed to read file %1\nbad.wfg is a SensorInterface2 parameter file (14400 "
+               "bytes); this board takes a Watchdog parameter file (.wfg, 328 bytes)";
+        QTest::newRow("export of a data set file for a ValveHeater board")
+            << "export" << 16 << "DataSet.ssg"
+            << dataSetFile.arg("%1", "ValveHeater parameter file (.vfg, 3600 bytes)");
+        QTest::newRow("diff of a data set file with the CaliControl defaults")
+            << "diff" << 48 << "DataSet.ssg"
+            << "DataSet.ssg is a SensorInterface2 parameter file (14400 bytes); this board takes "
+               "a CaliControl parameter file (.afg, 2216 bytes)";
+        QTest::newRow("diff of two ValveHeater files, one a data set file by its size")
+            << "diff files" << 16 << "14400 bytes"
+            << "Failed to read file %1\nbad.vfg is a SensorInterface2 parameter file (14400 "
+               "bytes); this board takes a ValveHeater parameter file (.vfg, 3600 bytes)";
     }
     void filesThatDoNotLoad() {
         QFETCH(QString, command);
@@ -191,17 +217,27 @@ private slots:
             b.file(QFileInfo(file).fileName(), test::defaultsAt(address).chopped(1));
         else if (kind == "directory")
             QVERIFY(QDir(b.path({})).mkdir(QFileInfo(file).fileName()));
+        else if (kind == "DataSet.ssg")
+            file = b.file(kind, test::defaultsAt(97));
+        else if (kind == "14400 bytes")
+            b.file(QFileInfo(file).fileName(), test::defaultsAt(97));
         QStringList args{command, "--board", number(address), file};
         if (command == "write")
             args << "--port"
                  << "SIMULATOR";
         if (command == "diff")
             args << "--defaults";
+        if (command == "diff files")
+            args = QStringList{
+                "diff", b.file(test::fileNameFor(address, "good"), test::defaultsAt(address)),
+                file};
         simulatorBus().clearCommandLog();
         const test::CliRun r = CliBench::run(args);
         QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, QString());
         QCOMPARE(r.err, (message.contains("%1") ? message.arg(file) : message) + '\n');
         QVERIFY(simulatorBus().commandLog().isEmpty());
+        QVERIFY(!QFile::exists(b.path(scriptFileName(addressText(address)))));
     }
 
     void diffNamesTheChangedField_data() {

@@ -1,8 +1,8 @@
 // Parameter files and the settings file as a technician may meet them: cut short, too long,
 // with length bytes and Booleans no save writes, a folder or an unreadable file in their
-// place, or a file still being written while the program reads it. Each goes through the
-// loader the windows use; a load takes what it can or refuses with a message, and never
-// changes the file.
+// place, a file still being written while the program reads it, or another family's file.
+// Each goes through the loader the windows use; a load takes what it can or refuses with a
+// message, and never changes the file.
 
 #include "cali/model.h"
 #include "families.h"
@@ -30,8 +30,7 @@ namespace {
 
 // How a loader takes what a file holds.
 enum class Takes {
-    Whole,      // a complete image or nothing
-    Records,    // each whole record in turn (the data sets); complete only with all of them
+    Whole,      // a complete image or nothing (the data sets: all sixteen or none)
     LastRecord, // the last whole record; fewer bytes than a record change nothing (settings)
 };
 
@@ -40,7 +39,7 @@ struct Subject {
     const char* fileName;
     Takes takes;
     qint64 size;       // a complete file
-    qint64 recordSize; // Records and LastRecord
+    qint64 recordSize; // LastRecord
     Field text;        // a Text field of the file
     int flagOffset;    // a Boolean byte of the file; -1: none
     QByteArray before; // what the window holds before the load
@@ -72,9 +71,9 @@ QList<Subject> subjects() {
     {
         Subject s{"SensorInterface2",
                   "DataSet.ssg",
-                  Takes::Records,
+                  Takes::Whole,
                   sensor2::DataSetFileSize,
-                  sensor2::DataSet::Size,
+                  0,
                   sensor2::DataSet::SensorNameField,
                   sensor2::DataSet::SOStrField.offset + 2,
                   {},
@@ -223,11 +222,6 @@ QByteArray expectedAfter(const Subject& s, const QByteArray& file, bool* ok) {
     case Takes::Whole:
         *ok = file.size() >= s.size;
         return *ok ? file.left(s.size) : s.before;
-    case Takes::Records: {
-        const qint64 records = qMin(file.size(), s.size) / s.recordSize;
-        *ok = records * s.recordSize == s.size;
-        return file.left(records * s.recordSize) + s.before.mid(records * s.recordSize);
-    }
     case Takes::LastRecord: {
         const qint64 records = file.size() / s.recordSize;
         *ok = true;
@@ -422,6 +416,101 @@ private slots:
 
         QVERIFY(o.ok());
         QCOMPARE(image, s.other);
+    }
+
+    // Another family's parameter file, known by its suffix (in any case) or by its size, is
+    // refused by every family's load with a message that names both kinds, and leaves the
+    // image alone. A file of the family's own with bytes beyond its end, or with a name that
+    // says nothing, loads.
+    void anotherFamilysFile_data() {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("fileFamily"); // whose defaults the file holds
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("extraBytes");
+        QTest::addColumn<QString>("message"); // %1: the file's path; empty: it loads
+        const auto add = [](const char* row, Family family, Family fileFamily, const char* name,
+                            int extraBytes, const QString& message) {
+            QTest::newRow(row) << int(family) << int(fileFamily) << QString::fromLatin1(name)
+                               << extraBytes << message;
+        };
+        // The messages as the technician reads them.
+        add("SensorInterface board, SensorInterface2 file", Family::Sensor, Family::Sensor2,
+            "DataSet.ssg", 0,
+            "Failed to read file %1\nDataSet.ssg is a SensorInterface2 parameter file (14400 "
+            "bytes); this board takes a SensorInterface parameter file (.sfg, 5136 bytes)");
+        add("SensorInterface2 board, ValveHeater set named .ssg", Family::Sensor2, Family::Valve,
+            "Valves.ssg", 0,
+            "Failed to read file %1\nValves.ssg is a ValveHeater parameter file (3600 bytes); "
+            "this board takes a SensorInterface2 parameter file (.ssg, 14400 bytes)");
+        add("CaliControl board, watchdog file in capitals", Family::Cali, Family::Watchdog,
+            "WATCHDOG.WFG", 0,
+            "WATCHDOG.WFG is a Watchdog parameter file (328 bytes); this board takes a "
+            "CaliControl parameter file (.afg, 2216 bytes)");
+        add("Watchdog board, a SensorInterface file named .ssg", Family::Watchdog, Family::Sensor,
+            "odd.ssg", 0,
+            "Failed to read file %1\nodd.ssg is a SensorInterface2 parameter file (5136 bytes); "
+            "this board takes a Watchdog parameter file (.wfg, 328 bytes)");
+        // Every pair, by suffix and by size, and the family's own files that load.
+        for (const FamilyDescriptor* d : families()) {
+            for (const FamilyDescriptor* o : families()) {
+                if (o == d)
+                    continue;
+                const QString other = QStringLiteral("%1 parameter file (%2 bytes)")
+                                          .arg(QLatin1String(o->name))
+                                          .arg(o->file->size);
+                const QString takes =
+                    QStringLiteral("this board takes a %1 parameter file (.%2, "
+                                   "%3 bytes)")
+                        .arg(QLatin1String(d->name), QLatin1String(d->file->suffix))
+                        .arg(d->file->size);
+                const QString head = d->family == Family::Cali ? QString()
+                                                               : QStringLiteral("Failed to read "
+                                                                                "file %1\n");
+                const QString byName = QStringLiteral("set.") + QLatin1String(o->file->suffix);
+                const QString bySize = QStringLiteral("set.") + QLatin1String(d->file->suffix);
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2 by its suffix").arg(d->name, o->name)))
+                    << int(d->family) << int(o->family) << byName << 0
+                    << head + byName + QStringLiteral(" is a ") + other + QStringLiteral("; ") +
+                           takes;
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1: %2 by its size").arg(d->name, o->name)))
+                    << int(d->family) << int(o->family) << bySize << 0
+                    << head + bySize + QStringLiteral(" is a ") + other + QStringLiteral("; ") +
+                           takes;
+            }
+            const QString own = QStringLiteral("set.") + QLatin1String(d->file->suffix);
+            QTest::newRow(qPrintable(QStringLiteral("%1: its own with bytes beyond").arg(d->name)))
+                << int(d->family) << int(d->family) << own << 100 << QString();
+            QTest::newRow(qPrintable(QStringLiteral("%1: its own without a suffix").arg(d->name)))
+                << int(d->family) << int(d->family) << QStringLiteral("backup") << 0 << QString();
+        }
+    }
+    void anotherFamilysFile() {
+        QFETCH(int, family);
+        QFETCH(int, fileFamily);
+        QFETCH(QString, fileName);
+        QFETCH(int, extraBytes);
+        QFETCH(QString, message);
+        const FamilyDescriptor& d = *familyDescriptor(Family(family));
+        const QByteArray file = familyDescriptor(Family(fileFamily))
+                                    ->defaults(firstBoard(Family(fileFamily)))
+                                    .append(QByteArray(extraBytes, '\x55'));
+        const QString path = m_dir.filePath(fileName);
+        QVERIFY(writeFileAtomically(path, file));
+
+        QByteArray image = "untouched";
+        const Outcome o = loadParameterFile(d, path, image);
+        if (message.isEmpty()) {
+            QVERIFY(o.ok());
+            QCOMPARE(image, file.left(d.file->size));
+        } else {
+            QCOMPARE(o.message, errorMessage(message.contains("%1") ? message.arg(path) : message));
+            QCOMPARE(image, QByteArray("untouched"));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), file);
     }
 
     // Every field of every family read from an image cut right after the field: the field

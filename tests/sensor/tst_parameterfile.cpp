@@ -129,19 +129,19 @@ private slots:
     // Only a file of at least a whole set replaces the set; one that is longer gives its first
     // 5136 bytes.
     void loadTakesOnlyAWholeSet_data() {
-        QTest::addColumn<int>("fileBytes"); // -1: no file, -2: a directory
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("no file") << -1 << false;
-        QTest::newRow("a directory") << -2 << false;
-        QTest::newRow("empty file") << 0 << false;
-        QTest::newRow("5000 bytes") << 5000 << false;
-        QTest::newRow("one byte short") << 5135 << false;
-        QTest::newRow("exactly a set") << 5136 << true;
-        QTest::newRow("a set and more: the first 5136 bytes") << 9000 << true;
+        QTest::addColumn<int>("fileBytes");  // -1: no file, -2: a directory
+        QTest::addColumn<QString>("reason"); // the refusal's second line; empty: taken
+        QTest::newRow("no file") << -1 << "the file does not exist";
+        QTest::newRow("a directory") << -2 << "the file cannot be read: it is a folder";
+        QTest::newRow("empty file") << 0 << "the file is empty";
+        QTest::newRow("5000 bytes") << 5000 << "5000 bytes, a whole parameter file has 5136";
+        QTest::newRow("one byte short") << 5135 << "5135 bytes, a whole parameter file has 5136";
+        QTest::newRow("exactly a set") << 5136 << "";
+        QTest::newRow("a set and more: the first 5136 bytes") << 9000 << "";
     }
     void loadTakesOnlyAWholeSet() {
         QFETCH(int, fileBytes);
-        QFETCH(bool, taken);
+        QFETCH(QString, reason);
         const QString name = path("in.sfg");
         const ParameterSet source = sample(3);
         if (fileBytes == -2)
@@ -153,12 +153,12 @@ private slots:
         m.set = sample(5);
         m.holdsDefaults = true;
         const Outcome outcome = loadParameterSet(m, name);
-        if (taken) {
+        if (reason.isEmpty()) {
             QVERIFY(outcome.ok());
             QCOMPARE(m.set, source);
             QVERIFY(!m.holdsDefaults);
         } else {
-            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name));
+            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name + '\n' + reason));
             QCOMPARE(m.set, sample(5));
             QVERIFY(m.holdsDefaults);
         }
@@ -256,7 +256,8 @@ private slots:
         writeFile(path("short.sfg"), file.left(100));
         image = "untouched";
         QCOMPARE(d.loadFile(path("short.sfg"), image).message,
-                 errorMessage("Failed to read file " + path("short.sfg")));
+                 errorMessage("Failed to read file " + path("short.sfg") +
+                              "\n100 bytes, a whole parameter file has 5136"));
         QCOMPARE(image, QByteArray("untouched"));
     }
 };

@@ -135,21 +135,24 @@ private slots:
         QVERIFY(!loaded.holdsDefaults);
     }
 
-    // Whole records are taken in order; a file short of sixteen shows the message after the
-    // records it had, and the data sets past them keep their values.
-    void loadTakesWholeRecords_data() {
+    // The first sixteen records are taken, all of them or none: a file short of sixteen
+    // changes no data set (the records it has would otherwise stand among the old ones) and
+    // says why on the message's second line.
+    void loadTakesSixteenRecordsOrNone_data() {
         QTest::addColumn<int>("fileBytes");
-        QTest::addColumn<int>("taken");
-        QTest::newRow("no file") << -1 << 0;
-        QTest::newRow("empty file") << 0 << 0;
-        QTest::newRow("ten records") << 9000 << 10;
-        QTest::newRow("ten and a half records") << 9450 << 10;
-        QTest::newRow("sixteen records") << 14400 << 16;
-        QTest::newRow("eighteen records: the first sixteen") << 16200 << 16;
+        QTest::addColumn<QString>("reason"); // empty: taken
+        QTest::newRow("no file") << -1 << "the file does not exist";
+        QTest::newRow("empty file") << 0 << "the file is empty";
+        QTest::newRow("ten records") << 9000 << "9000 bytes, a whole parameter file has 14400";
+        QTest::newRow("ten and a half records")
+            << 9450 << "9450 bytes, a whole parameter file has 14400";
+        QTest::newRow("one byte short") << 14399 << "14399 bytes, a whole parameter file has 14400";
+        QTest::newRow("sixteen records") << 14400 << "";
+        QTest::newRow("eighteen records: the first sixteen") << 16200 << "";
     }
-    void loadTakesWholeRecords() {
+    void loadTakesSixteenRecordsOrNone() {
         QFETCH(int, fileBytes);
-        QFETCH(int, taken);
+        QFETCH(QString, reason);
         const QString name = path("in.ssg");
         QFile::remove(name);
         const Sensor2Model source = sample(3);
@@ -159,17 +162,14 @@ private slots:
         const Sensor2Model before = sample(4);
         Sensor2Model m = before;
         m.holdsDefaults = true;
-        int records = -1;
-        const Outcome outcome = loadDataSets(m, name, &records);
-        QCOMPARE(records, taken);
-        for (int i = 0; i < DataSetCount; ++i)
-            QCOMPARE(m.dataSets[size_t(i)], (i < taken ? source : before).dataSets[size_t(i)]);
-
-        if (taken == DataSetCount) {
+        const Outcome outcome = loadDataSets(m, name);
+        if (reason.isEmpty()) {
             QVERIFY(outcome.ok());
+            QCOMPARE(m.dataSets, source.dataSets);
             QVERIFY(!m.holdsDefaults);
         } else {
-            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name));
+            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name + '\n' + reason));
+            QCOMPARE(m.dataSets, before.dataSets);
             QVERIFY(m.holdsDefaults);
         }
     }

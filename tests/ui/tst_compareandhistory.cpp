@@ -6,6 +6,7 @@
 #include "editorbench.h"
 #include "editors/sensor2editor.h"
 #include "editors/valveeditor.h"
+#include "families.h"
 #include "quietoffscreen.h"
 #include "recordfile.h"
 #include "servicehistory.h"
@@ -77,6 +78,8 @@ private slots:
     void cleanup() { m_bench.reset(); }
 
     void compareWithFileAndDefaults();
+    void compareRefusesWhatLoadRefuses_data();
+    void compareRefusesWhatLoadRefuses();
     void compareWithBoardThenWriteAndFindIt();
     void closingCompareStopsTheRead();
     void everyEditorHasCompareAndHistory_data();
@@ -150,6 +153,46 @@ void TestCompareAndHistory::compareWithFileAndDefaults() {
     // A family without a board read offers no "Board".
     auto* source = child<QComboBox>(c, "compareSource1");
     QCOMPARE(source->findText(QStringLiteral("Board")), -1);
+    c->close();
+}
+
+void TestCompareAndHistory::compareRefusesWhatLoadRefuses_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("bytes"); // of the SensorInterface2 defaults
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a data set file")
+        << "DataSet.ssg" << 14400
+        << "Failed to read file %1\nDataSet.ssg is a SensorInterface2 parameter file (14400 "
+           "bytes); this board takes a ValveHeater parameter file (.vfg, 3600 bytes)";
+    QTest::newRow("a data set file named .vfg")
+        << "sets.vfg" << 14400
+        << "Failed to read file %1\nsets.vfg is a SensorInterface2 parameter file (14400 "
+           "bytes); this board takes a ValveHeater parameter file (.vfg, 3600 bytes)";
+    QTest::newRow("a short file") << "short.vfg" << 3000
+                                  << "Failed to read file %1\n3000 bytes, a whole parameter "
+                                     "file has 3600";
+}
+
+void TestCompareAndHistory::compareRefusesWhatLoadRefuses() {
+    // Compare's "File..." takes what the editor's "Load" takes: the column of a refused file
+    // stays empty, and the editor's set is untouched.
+    QFETCH(QString, fileName);
+    QFETCH(int, bytes);
+    QFETCH(QString, message);
+    EditorWindow* w = m_bench->open(16);
+    QVERIFY(w);
+    const QByteArray before = w->parameterImage();
+    const QString path = QDir(m_bench->dir()).filePath(fileName);
+    const FamilyDescriptor& sensor2 = *familyDescriptor(Family::Sensor2);
+    QVERIFY(writeFileAtomically(path, sensor2.defaults(boardForAddress(97)).left(bytes)));
+    CompareWindow* c = openCompare(w);
+    QVERIFY(c);
+    m_bench->dialogs().messages.clear();
+    m_bench->dialogs().openAnswers.enqueue(path);
+    c->pick(0, CompareWindow::File);
+    QCOMPARE(m_bench->dialogs().texts(), QStringList{message.arg(path)});
+    QVERIFY(!c->holds(0));
+    QCOMPARE(w->parameterImage(), before);
     c->close();
 }
 
@@ -321,6 +364,18 @@ void TestCompareAndHistory::historyWindowLoadsAndSaves() {
     QTest::mouseClick(child<QPushButton>(h, "loadRecordButton"), Qt::LeftButton);
     QCOMPARE(w->parameterImage(), written);
     QVERIFY(!w->model().holdsDefaults);
+
+    // A record whose set has gone says so as a parameter file's load does, and changes nothing.
+    QVERIFY(m_bench->click(w, "defaultsButton"));
+    const QByteArray defaults = w->parameterImage();
+    const QString image = h->records().first().imagePath();
+    QVERIFY(QFile::remove(image));
+    m_bench->dialogs().messages.clear();
+    QTest::mouseClick(child<QPushButton>(h, "loadRecordButton"), Qt::LeftButton);
+    QCOMPARE(m_bench->dialogs().texts(),
+             QStringList{"Failed to read file " + QDir::toNativeSeparators(image) +
+                         "\nthe file does not exist"});
+    QCOMPARE(w->parameterImage(), defaults);
     h->close();
 }
 

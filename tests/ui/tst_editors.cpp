@@ -1,10 +1,11 @@
 // What every editor does the same way, tried on each family's editor through the shell: the
 // activation sequence and its messages, transfers with progress and Cancel on the link
 // thread, the buttons and inputs while a transfer runs, leaving or closing the window during
-// one, and a port that goes away under it. Each editor names its controls for this: its full
-// write "writeButton", its script export "exportButton", the serial number
-// "serialNumberEdit"; the transfer bar's Cancel is "transferCancel".
+// one, a port that goes away under it, and "Load" of files the editor does not take. Each editor
+// names its controls for this: its full write "writeButton", its script export "exportButton", the
+// serial number "serialNumberEdit"; the transfer bar's Cancel is "transferCancel".
 
+#include "cali/records.h"
 #include "editorbench.h"
 #include "families.h"
 #include "folders.h"
@@ -13,7 +14,12 @@
 #include "link/scriptexport.h"
 #include "mainwindow.h"
 #include "quietoffscreen.h"
+#include "recordfile.h"
+#include "sensor/records.h"
+#include "sensor2/records.h"
 #include "stelvarapp.h"
+#include "valve/records.h"
+#include "watchdog/records.h"
 #include "widgets/outputpanel.h"
 #include "widgets/transferbar.h"
 
@@ -70,6 +76,23 @@ void paceForAWrite(int address) {
         qBound(2000, DefaultWireBaud * writeCommands(address) / 40, DefaultWireBaud));
 }
 
+// "Load" rows of one editor: the file the editor is given, and the message it shows (%1: the
+// file's path; empty: the file loads). flagOffset: an output bit of the family's file.
+void addLoadRows(const char* family, int address, int flagOffset, int otherAddress,
+                 const QString& otherName, const QStringList& messages) {
+    const char* kinds[] = {"another family's, by its name",
+                           "another family's, by its size",
+                           "missing",
+                           "empty",
+                           "directory",
+                           "half a file",
+                           "whole, with bytes beyond"};
+    for (int i = 0; i < int(std::size(kinds)); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(family, kinds[i])))
+            << address << flagOffset << otherAddress << otherName << QString::fromLatin1(kinds[i])
+            << messages.value(i);
+}
+
 QString readFailure(int address) {
     return QLatin1String(
         familyDescriptor(boardForAddress(address).family)->profile->serialReadFailed);
@@ -82,6 +105,13 @@ class TestEditors : public QObject {
 
 private slots:
     void initTestCase() { dropOffscreenPlatformNotes(); }
+    // The rows of the "Load" table share one program, each opening its board's editor as the
+    // board chooser does: a program of its own would cost each row more than the row itself.
+    void init() {
+        if (qstrcmp(QTest::currentTestFunction(), "loadTakesOnlyAWholeFileOfItsFamily") != 0)
+            m_loadBench.reset();
+    }
+    void cleanupTestCase() { m_loadBench.reset(); }
 
     void activationReadsTheSerialNumber_data() { addFamilyRows(); }
     void activationReadsTheSerialNumber() {
@@ -325,6 +355,110 @@ private slots:
         QCOMPARE(b.dialogs().texts().size(), 1);
     }
 
+    // "Load" refuses whatever is not a whole parameter file of the editor's family with a
+    // message that says why (another family's file by name; the file and why on a second
+    // line), and the editor's set stays byte for byte as it was: half a file takes none of
+    // its records. A file of the family's with bytes beyond its end loads.
+    void loadTakesOnlyAWholeFileOfItsFamily_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("flagOffset");
+        QTest::addColumn<int>("otherAddress"); // the board of another family's file
+        QTest::addColumn<QString>("otherName");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString failed = QStringLiteral("Failed to read file %1\n");
+        const QString missing = failed + QStringLiteral("the file does not exist");
+        const QString empty = failed + QStringLiteral("the file is empty");
+        const QString folder = failed + QStringLiteral("the file cannot be read: it is a folder");
+        addLoadRows(
+            "SensorInterface2 family", 97, sensor2::DataSet::SOStrField.offset, 253, "Watchdog.wfg",
+            {failed + "Watchdog.wfg is a Watchdog parameter file (328 bytes); this board "
+                      "takes a SensorInterface2 parameter file (.ssg, 14400 bytes)",
+             failed + "bysize.ssg is a Watchdog parameter file (328 bytes); this board "
+                      "takes a SensorInterface2 parameter file (.ssg, 14400 bytes)",
+             missing, empty, folder, failed + "7200 bytes, a whole parameter file has 14400"});
+        const auto dataSetFile = [&](const char* family, const char* suffix, int size) {
+            const QString takes = QStringLiteral("this board takes a %1 parameter file (.%2, %3 "
+                                                 "bytes)")
+                                      .arg(QLatin1String(family), QLatin1String(suffix))
+                                      .arg(size);
+            return QStringList{
+                "DataSet.ssg is a SensorInterface2 parameter file (14400 bytes); " + takes,
+                QStringLiteral("bysize.%1 is a SensorInterface2 parameter file (14400 bytes); ")
+                        .arg(QLatin1String(suffix)) +
+                    takes};
+        };
+        QStringList valve = dataSetFile("ValveHeater", "vfg", 3600);
+        addLoadRows("ValveHeater", 16, valve::ParameterSet::SOStrField.offset, 97, "DataSet.ssg",
+                    {failed + valve[0], failed + valve[1], missing, empty, folder,
+                     failed + "1800 bytes, a whole parameter file has 3600"});
+        QStringList sensor = dataSetFile("SensorInterface", "sfg", 5136);
+        addLoadRows("SensorInterface", 2, sensor::ParameterSet::SOStrField.offset, 97,
+                    "DataSet.ssg",
+                    {failed + sensor[0], failed + sensor[1], missing, empty, folder,
+                     failed + "2568 bytes, a whole parameter file has 5136"});
+        // The CaliControl editor says the file system's texts.
+        addLoadRows("CaliControl", 48, cali::CaliParameters::SOStrField.offset, 97, "DataSet.ssg",
+                    dataSetFile("CaliControl", "afg", 2216) +
+                        QStringList{"No such file or directory", "Read past end of file",
+                                    "%1 is a directory", "Read past end of file"});
+        QStringList watchdog = dataSetFile("Watchdog", "wfg", 328);
+        addLoadRows("Watchdog", 253, watchdog::ParameterSet::SOStrField.offset, 97, "DataSet.ssg",
+                    {failed + watchdog[0], failed + watchdog[1], missing, empty, folder,
+                     failed + "164 bytes, a whole parameter file has 328"});
+    }
+    void loadTakesOnlyAWholeFileOfItsFamily() {
+        QFETCH(int, address);
+        QFETCH(int, flagOffset);
+        QFETCH(int, otherAddress);
+        QFETCH(QString, otherName);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        if (!m_loadBench)
+            m_loadBench = std::make_unique<EditorBench>();
+        EditorBench& b = *m_loadBench;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        const QByteArray before = w->parameterImage();
+        // A set of the family other than the editor's: one output bit turned over.
+        QByteArray other = before;
+        other[flagOffset] = char(other.at(flagOffset) ^ 1);
+        const QByteArray otherFamilys = familyDescriptor(boardForAddress(otherAddress).family)
+                                            ->defaults(boardForAddress(otherAddress));
+        // The row's files in a folder of its own: the rows share the program's folder.
+        const QDir dir(b.dir() + '/' + QTest::currentDataTag());
+        QVERIFY(dir.mkpath("."));
+        const QString suffix = QLatin1String(w->family().file->suffix);
+        QString path = dir.filePath("set." + suffix);
+        if (kind.endsWith("by its name")) {
+            path = dir.filePath(otherName);
+            QVERIFY(writeFileAtomically(path, otherFamilys));
+        } else if (kind.endsWith("by its size")) {
+            path = dir.filePath("bysize." + suffix);
+            QVERIFY(writeFileAtomically(path, otherFamilys));
+        } else if (kind == "empty") {
+            QVERIFY(writeFileAtomically(path, {}));
+        } else if (kind == "directory") {
+            QVERIFY(dir.mkdir("set." + suffix));
+        } else if (kind == "half a file") {
+            QVERIFY(writeFileAtomically(path, other.left(other.size() / 2)));
+        } else if (kind.startsWith("whole")) {
+            QVERIFY(writeFileAtomically(path, other + QByteArray(100, '\x55')));
+        }
+        b.dialogs().messages.clear();
+        b.dialogs().openAnswers.enqueue(path);
+        QVERIFY(b.click(w, "loadButton"));
+        if (message.isEmpty()) {
+            QCOMPARE(b.dialogs().texts(), QStringList());
+            QCOMPARE(w->parameterImage(), other);
+        } else {
+            const QString text = message.contains("%1") ? message.arg(path) : message;
+            QCOMPARE(b.dialogs().texts(), QStringList{text});
+            QCOMPARE(b.dialogs().messages.first().icon, MessageIcon::Error);
+            QCOMPARE(w->parameterImage(), before);
+        }
+    }
+
     // The program closing in the middle of a transfer ends it; nothing is left running.
     void closingTheProgramDuringATransfer_data() { addFamilyRows(); }
     void closingTheProgramDuringATransfer() {
@@ -402,6 +536,9 @@ private slots:
         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(w->parameterImage(), before);
     }
+
+private:
+    std::unique_ptr<EditorBench> m_loadBench;
 };
 
 QTEST_MAIN(TestEditors)

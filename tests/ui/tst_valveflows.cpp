@@ -140,7 +140,8 @@ void TestValveFlows::loadedSetSurvivesAReturn() {
     f.close();
     dialogs().openAnswers.enqueue(shortFile);
     QVERIFY(click("loadButton"));
-    QCOMPARE(dialogs().texts(), QStringList{"Failed to read file " + shortFile});
+    QCOMPARE(dialogs().texts(), QStringList{"Failed to read file " + shortFile +
+                                            "\n100 bytes, a whole parameter file has 3600"});
     QCOMPARE(w->model().set, file.set);
 
     // The board chooser starts afresh with the defaults.

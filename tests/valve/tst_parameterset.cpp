@@ -288,20 +288,21 @@ private slots:
         QCOMPARE(readFile(path("b.vfg")), file);
     }
 
-    // Only a complete set replaces the model; bytes after the first 3600 are ignored.
+    // Only a complete set replaces the model; bytes after the first 3600 are ignored. A refusal
+    // says why on its second line.
     void loadTakesOnlyACompleteSet_data() {
         QTest::addColumn<int>("fileBytes");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("no file") << -1 << false;
-        QTest::newRow("empty file") << 0 << false;
-        QTest::newRow("100 bytes") << 100 << false;
-        QTest::newRow("one byte short") << 3599 << false;
-        QTest::newRow("exactly one set") << 3600 << true;
-        QTest::newRow("longer: the first 3600 bytes") << 3700 << true;
+        QTest::addColumn<QString>("reason"); // empty: taken
+        QTest::newRow("no file") << -1 << "the file does not exist";
+        QTest::newRow("empty file") << 0 << "the file is empty";
+        QTest::newRow("100 bytes") << 100 << "100 bytes, a whole parameter file has 3600";
+        QTest::newRow("one byte short") << 3599 << "3599 bytes, a whole parameter file has 3600";
+        QTest::newRow("exactly one set") << 3600 << "";
+        QTest::newRow("longer: the first 3600 bytes") << 3700 << "";
     }
     void loadTakesOnlyACompleteSet() {
         QFETCH(int, fileBytes);
-        QFETCH(bool, taken);
+        QFETCH(QString, reason);
         const QString name = path("in.vfg");
         const ValveModel source = sample(3);
         if (fileBytes >= 0)
@@ -311,12 +312,12 @@ private slots:
         ValveModel m = before;
         m.holdsDefaults = true;
         const Outcome outcome = loadParameterSet(m, name);
-        if (taken) {
+        if (reason.isEmpty()) {
             QVERIFY(outcome.ok());
             QCOMPARE(m.set, source.set);
             QVERIFY(!m.holdsDefaults);
         } else {
-            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name));
+            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name + '\n' + reason));
             QCOMPARE(m.set, before.set);
             QVERIFY(m.holdsDefaults);
         }
@@ -326,7 +327,8 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkpath("dir.vfg"));
         ValveModel m = sample(5);
         const Outcome outcome = loadParameterSet(m, path("dir.vfg"));
-        QCOMPARE(outcome.message, errorMessage("Failed to read file " + path("dir.vfg")));
+        QCOMPARE(outcome.message, errorMessage("Failed to read file " + path("dir.vfg") +
+                                               "\nthe file cannot be read: it is a folder"));
         QCOMPARE(m.set, sample(5).set);
     }
 

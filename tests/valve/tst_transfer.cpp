@@ -313,7 +313,8 @@ private slots:
         shortFile.close();
         QByteArray image = "untouched";
         QCOMPARE(d->loadFile("short.vfg", image).message,
-                 errorMessage("Failed to read file short.vfg"));
+                 errorMessage("Failed to read file short.vfg\n100 bytes, a whole parameter file "
+                              "has 3600"));
         QCOMPARE(image, QByteArray("untouched"));
     }
 };

@@ -155,18 +155,18 @@ private slots:
     // Only a whole image is taken; anything less changes nothing. A longer file gives its
     // first image.
     void loadTakesAWholeImageOnly_data() {
-        QTest::addColumn<int>("fileBytes"); // -1: no file, -2: a directory
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("no file") << -1 << false;
-        QTest::newRow("a directory") << -2 << false;
-        QTest::newRow("empty file") << 0 << false;
-        QTest::newRow("one byte short") << 327 << false;
-        QTest::newRow("exactly one image") << 328 << true;
-        QTest::newRow("two images: the first") << 656 << true;
+        QTest::addColumn<int>("fileBytes");  // -1: no file, -2: a directory
+        QTest::addColumn<QString>("reason"); // the refusal's second line; empty: taken
+        QTest::newRow("no file") << -1 << "the file does not exist";
+        QTest::newRow("a directory") << -2 << "the file cannot be read: it is a folder";
+        QTest::newRow("empty file") << 0 << "the file is empty";
+        QTest::newRow("one byte short") << 327 << "327 bytes, a whole parameter file has 328";
+        QTest::newRow("exactly one image") << 328 << "";
+        QTest::newRow("two images: the first") << 656 << "";
     }
     void loadTakesAWholeImageOnly() {
         QFETCH(int, fileBytes);
-        QFETCH(bool, taken);
+        QFETCH(QString, reason);
         const QString name = path("in.wfg");
         const ParameterSet source = sample(3);
         if (fileBytes == -2)
@@ -178,12 +178,12 @@ private slots:
         m.set = sample(5);
         m.holdsDefaults = true;
         const Outcome outcome = loadParameters(m, name);
-        if (taken) {
+        if (reason.isEmpty()) {
             QVERIFY(outcome.ok());
             QCOMPARE(m.set, source);
             QVERIFY(!m.holdsDefaults);
         } else {
-            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name));
+            QCOMPARE(outcome.message, errorMessage("Failed to read file " + name + '\n' + reason));
             QCOMPARE(m.set, sample(5));
             QVERIFY(m.holdsDefaults);
         }

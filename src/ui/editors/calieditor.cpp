@@ -249,12 +249,10 @@ QByteArray CaliEditor::boardSerialNumber() const {
 
 void CaliEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
-    if (!path.isEmpty()) {
-        const Outcome loaded = loadParameters(m.parameters, path);
-        showOutcome(loaded);
-        if (!loaded.ok())
-            return;
-    }
+    // A failed load leaves the window as it was, without a refill.
+    if (!path.isEmpty() &&
+        !loadParameterFile(path, [&] { return loadParameters(m.parameters, path); }))
+        return;
     fill();
 }
 

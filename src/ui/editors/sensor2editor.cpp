@@ -338,7 +338,7 @@ BoardRef Sensor2Editor::currentBoard() const {
 void Sensor2Editor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(DataSetFile));
     if (!path.isEmpty())
-        showOutcome(loadDataSets(m, path));
+        loadParameterFile(path, [&] { return loadDataSets(m, path); });
     fill();
 }
 

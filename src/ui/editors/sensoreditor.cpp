@@ -159,7 +159,7 @@ QByteArray SensorEditor::boardSerialNumber() const {
 void SensorEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
     if (!path.isEmpty())
-        showOutcome(loadParameterSet(m, path));
+        loadParameterFile(path, [&] { return loadParameterSet(m, path); });
     fill();
 }
 

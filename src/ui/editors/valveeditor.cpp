@@ -249,7 +249,7 @@ QByteArray ValveEditor::boardSerialNumber() const {
 void ValveEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(ValveFile));
     if (!path.isEmpty())
-        showOutcome(loadParameterSet(m, path));
+        loadParameterFile(path, [&] { return loadParameterSet(m, path); });
     fill();
 }
 

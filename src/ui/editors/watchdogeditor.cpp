@@ -143,7 +143,7 @@ QByteArray WatchdogEditor::boardSerialNumber() const {
 void WatchdogEditor::loadFile() {
     const QString path = dialogs().openFileName(FileDialogRequest::forKind(WatchdogFile));
     if (!path.isEmpty())
-        showOutcome(loadParameters(m, path));
+        loadParameterFile(path, [&] { return loadParameters(m, path); });
     fill();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/comparewindow.h"
 
+#include "families.h"
 #include "link/linkthread.h"
 #include "widgets/editorwindow.h"
 #include "widgets/transferbar.h"
@@ -162,7 +163,7 @@ void CompareWindow::pick(int column, Source source) {
         if (path.isEmpty())
             break; // the column keeps what it showed
         QByteArray image;
-        const Outcome o = m_family.loadFile(path, image);
+        const Outcome o = loadParameterFile(m_family, path, image);
         showOutcome(o);
         if (o.ok())
             setColumn(column, image, QFileInfo(path).fileName());

@@ -1,6 +1,7 @@
 #include "widgets/editorwindow.h"
 
 #include "bytes.h"
+#include "families.h"
 #include "link/boardmemory.h"
 #include "link/seriallink.h"
 #include "stelvarapp.h"
@@ -349,6 +350,14 @@ EditorWindow::readParameterImage(std::function<void(const Outcome&, const QByteA
             if (done)
                 done(outcome, *image);
         });
+}
+
+bool EditorWindow::loadParameterFile(const QString& path, const std::function<Outcome()>& load) {
+    Outcome loaded = refuseOtherFamilysFile(m_family, path);
+    if (loaded.ok())
+        loaded = load();
+    showOutcome(loaded);
+    return loaded.ok();
 }
 
 void EditorWindow::openCompare() {

@@ -170,6 +170,11 @@ protected:
     // The bus address from the chosen catalog line of the settings.
     void takeAddressFromSettings();
 
+    // "Load" of the parameter file at path: another family's file is refused; any other goes
+    // to load, the family's load into the editor's set, which changes nothing when it fails.
+    // The message shows. True when the set was loaded.
+    bool loadParameterFile(const QString& path, const std::function<Outcome()>& load);
+
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

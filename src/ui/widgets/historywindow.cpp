@@ -124,11 +124,13 @@ bool HistoryWindow::selectedImage(QByteArray& image) {
     const HistoryRecord* r = selected();
     if (!r)
         return false;
-    QString error;
-    if (readHistoryImage(*r, image, &error))
+    // Said as a parameter file's load says it: the file, and why on a second line.
+    const FileRead read = readWholeImage(r->imagePath(), m_editor.family().file->size);
+    if (read.reason.isEmpty()) {
+        image = read.data;
         return true;
-    showMessage(errorMessage(QStringLiteral("Failed to read file %1: %2")
-                                 .arg(QDir::toNativeSeparators(r->imagePath()), error)));
+    }
+    showMessage(failedToReadFile(QDir::toNativeSeparators(r->imagePath()), read.reason));
     return false;
 }
 
