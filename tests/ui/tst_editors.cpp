@@ -1,9 +1,11 @@
 // What every editor does the same way, tried on each family's editor through the shell: the
 // activation sequence and its messages, transfers with progress and Cancel on the link
 // thread, the buttons and inputs while a transfer runs, leaving or closing the window during
-// one, and a port that goes away under it. Each editor names its controls for this: its full
-// write "writeButton", its script export "exportButton", the serial number
-// "serialNumberEdit"; the transfer bar's Cancel is "transferCancel".
+// one, a port that goes away under it, and the serial number and revision
+// as the board holds them. Each editor names its controls for this: its full write
+// "writeButton", its script export "exportButton", the serial number "serialNumberEdit", its
+// write "serialWriteButton" and the revision "revisionList"; the transfer bar's Cancel is
+// "transferCancel".
 
 #include "editorbench.h"
 #include "families.h"
@@ -13,10 +15,12 @@
 #include "link/scriptexport.h"
 #include "mainwindow.h"
 #include "quietoffscreen.h"
+#include "servicehistory.h"
 #include "stelvarapp.h"
 #include "widgets/transferbar.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -125,6 +129,60 @@ private slots:
                  (QStringList{"You need to choose a COM post first", readFailure(address)}));
         QCOMPARE(b.dialogs().messages.first().caption, QStringLiteral("Reply"));
         QVERIFY(EditorBench::commandsTo(address).isEmpty());
+    }
+
+    // The serial number as the board stores it, five characters, and the board's revision
+    // letter beyond the editor's list (the simulated boards tell letters up to Z): shown,
+    // written back unchanged, and changed only by the user's choice.
+    void serialNumberAndRevisionAsTheBoardHoldsThem_data() { addFamilyRows(); }
+    void serialNumberAndRevisionAsTheBoardHoldsThem() {
+        QFETCH(int, address);
+        const bool hasRevision =
+            familyDescriptor(boardForAddress(address).family)->profile->serialHasRevision;
+        EditorBench b;
+        simulatorBus().addBoard(address, SimBus::defaultSerial(address), 'T');
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        auto* revisions = w->findChild<QComboBox*>(QStringLiteral("revisionList"));
+        QCOMPARE(revisions != nullptr, hasRevision);
+        QStringList familyLetters;
+        if (revisions) {
+            QCOMPARE(revisions->currentText(), QStringLiteral("T"));
+            for (int i = 0; i < revisions->count() - 1; ++i)
+                familyLetters << revisions->itemText(i);
+            QCOMPARE(revisions->itemText(revisions->count() - 1), QStringLiteral("T"));
+            QVERIFY(!familyLetters.contains("T"));
+        }
+
+        // Typing more than the board stores keeps the first five characters.
+        auto* serial = child<QLineEdit>(w, "serialNumberEdit");
+        QCOMPARE(serial->maxLength(), 5);
+        QVERIFY(EditorBench::type(w, "serialNumberEdit", "9876543"));
+        QCOMPARE(serial->text(), QStringLiteral("98765"));
+        QVERIFY(b.click(w, "serialWriteButton"));
+        QVERIFY(b.dialogs().texts().isEmpty());
+        QCOMPARE(simulatorBus().memory(address).left(6),
+                 QByteArray("98765") + (hasRevision ? 'T' : '\0'));
+        QCOMPARE(historyOf(address).first().revision, hasRevision ? 'T' : '\0');
+        if (!revisions)
+            return;
+
+        // Another letter only when the user picks one; the board's own stays in the list.
+        const int c = revisions->findText(QStringLiteral("C"));
+        revisions->setCurrentIndex(c);
+        emit revisions->activated(c);
+        QVERIFY(b.click(w, "serialWriteButton"));
+        QCOMPARE(simulatorBus().memory(address).at(5), 'C');
+        QVERIFY(revisions->findText(QStringLiteral("T")) >= 0);
+        // The next read tells C: the list is the family's again.
+        QVERIFY(EditorBench::activate(b.app().infoWindow()));
+        QVERIFY(EditorBench::activate(w));
+        QVERIFY(b.settle());
+        QCOMPARE(revisions->currentText(), QStringLiteral("C"));
+        QStringList letters;
+        for (int i = 0; i < revisions->count(); ++i)
+            letters << revisions->itemText(i);
+        QCOMPARE(letters, familyLetters);
     }
 
     void fullWriteAndExport_data() { addFamilyRows(); }
