@@ -1,7 +1,7 @@
 // What every editor does the same way, tried on each family's editor through the shell: the
 // activation sequence and its messages, transfers with progress and Cancel on the link
 // thread, the buttons and inputs while a transfer runs, leaving or closing the window during
-// one, a port that goes away under it, and the serial number and revision
+// one, a port that goes away under it or does not open, and the serial number and revision
 // as the board holds them. Each editor names its controls for this: its full write
 // "writeButton", its script export "exportButton", the serial number "serialNumberEdit", its
 // write "serialWriteButton" and the revision "revisionList"; the transfer bar's Cancel is
@@ -118,17 +118,49 @@ private slots:
         QCOMPARE(b.dialogs().texts(), once + once);
     }
 
-    void noPortChosenIsSaidBeforeTheRead_data() { addFamilyRows(); }
-    void noPortChosenIsSaidBeforeTheRead() {
+    // A port that cannot be opened (or none chosen) is one fault: its one message, and no
+    // serial-number read that could only fail after it with a message of its own.
+    void portThatDoesNotOpenIsToldOnce_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QString>("message"); // how the message starts
+        const EditorFactories editors = builtInEditors();
+        const std::pair<const char*, int> boards[] = {
+            {"SensorInterface2 family", 97},
+            {"ValveHeater", 16},
+            {"SensorInterface", 2},
+            {"CaliControl", 48},
+            {"Watchdog", 253},
+        };
+        for (const auto& [name, address] : boards) {
+            if (!editors.count(boardForAddress(address).family))
+                continue;
+            QTest::addRow("%s, typed port that is not there", name)
+                << address << QByteArray("/dev/ttyNOPE42") << "COMPort choosen/dev/ttyNOPE42 ";
+            QTest::addRow("%s, no port chosen", name)
+                << address << QByteArray(Settings::NoPort) << "You need to choose a COM post first";
+        }
+    }
+    void portThatDoesNotOpenIsToldOnce() {
         QFETCH(int, address);
+        QFETCH(QByteArray, port);
+        QFETCH(QString, message);
         EditorBench b;
-        b.app().settings.portName = Settings::NoPort;
-        QVERIFY(b.open(address) == nullptr || true);
-        QVERIFY(b.settle());
-        QCOMPARE(b.dialogs().texts(),
-                 (QStringList{"You need to choose a COM post first", readFailure(address)}));
-        QCOMPARE(b.dialogs().messages.first().caption, QStringLiteral("Reply"));
+        b.app().settings.portName = port;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        const QStringList texts = b.dialogs().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(message), qPrintable(texts.first()));
+        if (port == Settings::NoPort)
+            QCOMPARE(b.dialogs().messages.first().caption, QStringLiteral("Reply"));
+        QCOMPARE(child<QLineEdit>(w, "serialNumberEdit")->text(), QStringLiteral("-----"));
         QVERIFY(EditorBench::commandsTo(address).isEmpty());
+        // Coming back from another window tries the port again, and tells it once more.
+        QVERIFY(EditorBench::activate(b.app().infoWindow()));
+        QVERIFY(EditorBench::activate(w));
+        QVERIFY(b.settle());
+        QCOMPARE(b.dialogs().texts(), texts + texts);
     }
 
     // The serial number as the board stores it, five characters, and the board's revision

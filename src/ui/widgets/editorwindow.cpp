@@ -212,6 +212,12 @@ void EditorWindow::runActivation() {
     LinkJob* job = startJob(
         [port, read](Exchange& ex) {
             ex.portOpen = ex.link().open(port);
+            // A port that did not open (or none chosen) has been told: the serial number's
+            // read would only fail after it with a message of its own.
+            if (!ex.link().isOpen()) {
+                read->serial = {QByteArray(SerialNumberLength, '-'), Outcome::failure({})};
+                return read->serial.outcome;
+            }
             read->serial = readSerialNumber(ex, read->revision);
             return read->serial.outcome;
         },
