@@ -11,7 +11,7 @@
 namespace stelvar::cli {
 
 void recordWrite(Console& console, const BoardSession& session, const FamilyDescriptor& family,
-                 const BoardRef& board, const WriteRecord& write, const Outcome& outcome) {
+                 const BoardRef& board, const WriteRecord& write) {
     HistoryRecord r;
     r.time = QDateTime::currentDateTime();
     r.port = fromBytes(session.port());
@@ -22,11 +22,11 @@ void recordWrite(Console& console, const BoardSession& session, const FamilyDesc
     r.boardType = board.boardType;
     r.boardIndex = write.testSet;
     r.kind = write.kind;
-    r.status = outcome.status;
-    r.message = outcome.message.text;
+    r.status = write.status;
+    r.message = write.message;
     r.imageSuffix = QLatin1String(family.file->suffix);
     QString error;
-    if (!writeHistoryRecord(r, write.image, traceFileText(session.runTrace()), &error))
+    if (!writeHistoryRecord(r, write.image, traceFileText(write.trace), &error))
         console.complain(QStringLiteral("The service history cannot be written (%1): %2")
                              .arg(QDir::toNativeSeparators(historyRoot()), error));
 }

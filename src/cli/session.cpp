@@ -53,10 +53,16 @@ bool BoardSession::open(const QByteArray& port) {
         return false;
     char revision = '\0';
     SerialNumberRead read;
-    const Outcome o = run(QStringLiteral("Reading serial number"), 2, [&](Exchange& ex) {
+    Outcome o = run(QStringLiteral("Reading serial number"), 2, [&](Exchange& ex) {
         read = readSerialNumber(ex, revision);
         return ex.cancelled() ? Outcome::cancelled() : read.outcome;
     });
+    // A script goes over many boards and ports: the family's message names which one failed.
+    if (o.failed() && !o.message.isEmpty())
+        o.message.text +=
+            (read.answered ? QStringLiteral(": board %1 on %2 gave no answer that could be read")
+                           : QStringLiteral(": board %1 did not answer on %2"))
+                .arg(fromBytes(m_exchange.addressText()), fromBytes(port));
     if (exitCodeOf(m_console, o, QStringLiteral("Transfer cancelled.")) != Success)
         return false;
     m_serialNumber = read.serial;
@@ -79,6 +85,7 @@ Outcome BoardSession::run(const QString& title, int commands, const Transfer& tr
     m_progressShown = false;
     m_sinceProgress.invalidate();
     m_runTrace.clear();
+    m_runReports.clear();
     m_exchange.beginJob();
     const Outcome o = transfer(m_exchange);
     if (m_progressShown) {
@@ -124,6 +131,8 @@ void BoardSession::report(const Message& message) {
         m_progressShown = false;
     }
     m_console.complain(message.text);
+    if (!message.text.isEmpty())
+        m_runReports << message.text;
 }
 
 StandInBoard::StandInBoard(const FamilyDescriptor& family, int address)

@@ -51,6 +51,8 @@ public:
     const QByteArray& port() const { return m_port; }
     // The trace of the last run, each line with the time it came in.
     const QList<TimedTraceLine>& runTrace() const { return m_runTrace; }
+    // What the link told on standard error during the last run (the port that went away).
+    const QStringList& runReports() const { return m_runReports; }
 
 private:
     bool cancelled() const override;
@@ -66,6 +68,7 @@ private:
     QFile m_trace;
     QByteArray m_port;
     QList<TimedTraceLine> m_runTrace;
+    QStringList m_runReports;
     QByteArray m_serialNumber;
     char m_revision = '\0';
     QString m_title;
@@ -100,17 +103,22 @@ std::optional<int> openSession(Console& console, BoardSession& session, const QB
                                const QString& tracePath);
 
 // What a write to a board leaves in the service history, as the editors record it: the
-// session's board, port and last run (its trace), the image written and its outcome. A
-// history that cannot be written is said on standard error; the command's exit code stays.
+// session's board and port, the image written, how the write ended (with its read-back, where
+// there was one), the message the user was told of that, and the trace of the write and its
+// read-back. Recorded once nothing more can change the outcome. A history that cannot be
+// written is said on standard error; the command's exit code stays.
 struct WriteRecord {
     WriteKind kind = WriteKind::Full;
     QByteArray image;
     QByteArray serialNumber;
     char revision = '\0';
     int testSet = -1;
+    Status status = Status::Ok;
+    QString message;
+    QList<TimedTraceLine> trace;
 };
 void recordWrite(Console& console, const BoardSession& session, const FamilyDescriptor& family,
-                 const BoardRef& board, const WriteRecord& write, const Outcome& outcome);
+                 const BoardRef& board, const WriteRecord& write);
 
 // The exit code of a transfer's outcome: its message (or cancelText) on standard error
 // unless it went through.

@@ -21,6 +21,8 @@ const QString CancelledWrite =
     QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
 const QString CancelledSerialWrite =
     QStringLiteral("Transfer cancelled. The board may hold a partly written serial number.");
+const QString CancelledReadBack =
+    QStringLiteral("Read-back cancelled. The board holds the written parameter set, not verified.");
 
 // The highest data set a test write takes.
 constexpr int MaxTestSet = 15;
@@ -34,7 +36,9 @@ QString bytesText(const QByteArray& bytes) {
 
 // Reads back the blocks a write left on the board and compares their bytes with what the
 // write sent: converted values would not do, as some conversions are not their own inverse.
-int verifyWrite(Console& console, BoardSession& session, const Target& t, const Transfer& write) {
+// Lists each block that differs; the outcome fails with the count of them.
+Outcome verifyWrite(Console& console, BoardSession& session, const Target& t,
+                    const Transfer& write) {
     StandInBoard standIn(*t.family, t.board.address);
     write(standIn.exchange());
     const QMap<qint32, QByteArray> blocks = standIn.writtenBlocks();
@@ -60,22 +64,19 @@ int verifyWrite(Console& console, BoardSession& session, const Target& t, const 
             }
             return ex.finish(false, {});
         });
-    if (o.wasCancelled()) {
-        console.complain(QStringLiteral("Read-back cancelled. The board holds the written "
-                                        "parameter set, not verified."));
-        return BoardFailure;
-    }
+    // Stopped, or the port went away (said when it happened): no verdict on the blocks.
+    if (!o.ok())
+        return o;
     for (const QString& line : differing)
         console.say(line);
-    if (!differing.isEmpty()) {
-        console.complain(QStringLiteral("Read-back failed: %1 of %2 written blocks differ from "
+    if (!differing.isEmpty())
+        return Outcome::failure(
+            errorMessage(QStringLiteral("Read-back failed: %1 of %2 written blocks differ from "
                                         "what was written")
                              .arg(differing.size())
-                             .arg(blocks.size()));
-        return BoardFailure;
-    }
+                             .arg(blocks.size())));
     console.say(QStringLiteral("Read back %1 written blocks: all as written").arg(blocks.size()));
-    return Success;
+    return o;
 }
 
 } // namespace
@@ -172,18 +173,31 @@ int writeBoard(const QStringList& arguments, Console& console) {
                                      return family.write(ex, board, image, {});
                                  });
     const int commands = set ? family.testWriteCommands(board) : family.writeCommands(board);
-    const Outcome written = session.run(QStringLiteral("Writing"), commands, write);
-    recordWrite(console, session, family, board,
-                {set ? WriteKind::Test : WriteKind::Full, image, session.serialNumber(),
-                 session.revision(), set.value_or(-1)},
-                written);
-    if (const int code = exitCodeOf(console, written, CancelledWrite); code != Success)
-        return code;
-    if (cl.isSet(noVerify)) {
-        console.say(QStringLiteral("Written"));
-        return Success;
+    WriteRecord record;
+    record.kind = set ? WriteKind::Test : WriteKind::Full;
+    record.image = image;
+    record.serialNumber = session.serialNumber();
+    record.revision = session.revision();
+    record.testSet = set.value_or(-1);
+    Outcome outcome = session.run(QStringLiteral("Writing"), commands, write);
+    record.trace = session.runTrace();
+    QStringList told = session.runReports();
+    QString cancelText = CancelledWrite;
+    // The history records the write once its read-back has decided how it ended.
+    if (outcome.ok() && !cl.isSet(noVerify)) {
+        outcome = verifyWrite(console, session, t, write);
+        record.trace += session.runTrace();
+        told += session.runReports();
+        cancelText = CancelledReadBack;
     }
-    return verifyWrite(console, session, t, write);
+    record.status = outcome.status;
+    record.message = recordedMessage(outcome, cancelText, told);
+    recordWrite(console, session, family, board, record);
+    if (const int code = exitCodeOf(console, outcome, cancelText); code != Success)
+        return code;
+    if (cl.isSet(noVerify))
+        console.say(QStringLiteral("Written"));
+    return Success;
 }
 
 int exportScript(const QStringList& arguments, Console& console) {
@@ -230,12 +244,12 @@ int serialNumber(const QStringList& arguments, Console& console) {
                    {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
     const QCommandLineOption setOption(
         QStringLiteral("set"),
-        QStringLiteral("Writes this serial number: zeros in front to five characters, cut to "
-                       "five, as the editor's field takes it."),
+        QStringLiteral("Writes this serial number of at most five characters, as the board "
+                       "stores it; a shorter one gets zeros in front, as in the editor's field."),
         QStringLiteral("SN"));
     const QCommandLineOption revisionOption(
         QStringLiteral("rev"),
-        QStringLiteral("Writes this revision letter with it (default: the board's)."),
+        QStringLiteral("Writes this revision letter (A to Z) with it (default: the board's)."),
         QStringLiteral("R"));
     cl.addOption(setOption);
     cl.addOption(revisionOption);
@@ -256,14 +270,30 @@ int serialNumber(const QStringList& arguments, Console& console) {
     if (cl.isSet(revisionOption)) {
         if (!hasRevision)
             return notSupported(console, QStringLiteral("The revision"), family);
-        if (!writing || typedRevision.size() != 1 || !storable(typedRevision)) {
-            console.complain(QStringLiteral("--rev needs one letter and goes with --set"));
+        if (!writing) {
+            console.complain(QStringLiteral("--rev goes with --set"));
+            return UsageOrFileError;
+        }
+        // Nothing is cut or guessed: what is written is what was typed.
+        const bool letter = typedRevision.size() == 1 && typedRevision.at(0) >= QLatin1Char('A') &&
+                            typedRevision.at(0) <= QLatin1Char('Z');
+        if (!letter) {
+            console.complain(
+                QStringLiteral("--rev takes one letter A to Z, not \"%1\"").arg(typedRevision));
             return UsageOrFileError;
         }
     }
     const QString typedSerial = cl.value(setOption);
     if (writing && (typedSerial.isEmpty() || !storable(typedSerial))) {
         console.complain(QStringLiteral("--set needs a serial number of letters and digits"));
+        return UsageOrFileError;
+    }
+    if (writing && typedSerial.size() > SerialNumberLength) {
+        console.complain(QStringLiteral("--set takes at most %1 characters, as the board stores "
+                                        "them: \"%2\" has %3")
+                             .arg(SerialNumberLength)
+                             .arg(typedSerial)
+                             .arg(typedSerial.size()));
         return UsageOrFileError;
     }
 
@@ -286,7 +316,14 @@ int serialNumber(const QStringList& arguments, Console& console) {
         session.run(QStringLiteral("Writing serial number"), FamilyDescriptor::SerialWriteCommands,
                     [&](Exchange& ex) { return writeSerialNumber(ex, serial, revision); });
     recordWrite(console, session, family, t.board,
-                {WriteKind::SerialNumber, {}, serial, hasRevision ? revision : '\0', -1}, o);
+                {WriteKind::SerialNumber,
+                 {},
+                 serial,
+                 hasRevision ? revision : '\0',
+                 -1,
+                 o.status,
+                 recordedMessage(o, CancelledSerialWrite, session.runReports()),
+                 session.runTrace()});
     if (const int code = exitCodeOf(console, o, CancelledSerialWrite); code != Success)
         return code;
     console.say(QStringLiteral("Serial number: ") + fromBytes(serial));

@@ -17,4 +17,9 @@ struct PortEntry {
 
 QList<PortEntry> systemPorts();
 
+// Whether a port name typed by the user names a device that is there now: a path that exists,
+// or a bare name found in the device folder (ttyUSB0 is /dev/ttyUSB0), as the link opens it.
+// Where ports are no files (COM3 on Windows) this cannot be told, and the name counts as there.
+bool portDeviceExists(const QString& name);
+
 } // namespace stelvar

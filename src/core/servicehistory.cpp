@@ -148,6 +148,17 @@ QString writeKindText(WriteKind kind) {
     return {};
 }
 
+QString recordedMessage(const Outcome& outcome, const QString& cancelledText,
+                        const QStringList& toldOnTheWay) {
+    if (!outcome.message.isEmpty())
+        return outcome.message.text;
+    if (outcome.wasCancelled())
+        return cancelledText;
+    if (outcome.failed())
+        return toldOnTheWay.join(QLatin1Char(' '));
+    return {};
+}
+
 QString HistoryRecord::imagePath() const {
     return stemOf(metadataPath) + QLatin1Char('.') + imageSuffix;
 }

@@ -46,6 +46,12 @@ struct HistoryRecord {
     QString tracePath() const;
 };
 
+// The message a record keeps: what the user was told of how the write ended. The outcome's
+// own message; for a cancel without one, cancelledText (the front end's text for it); for a
+// failure without one, what the link told on the way (the port that went away).
+QString recordedMessage(const Outcome& outcome, const QString& cancelledText,
+                        const QStringList& toldOnTheWay);
+
 // The folder the records live in: the program's data folder + "/history", unless set.
 QString historyRoot();
 // Sets another folder (tests, a service laptop's shared folder); empty: the default again.

@@ -88,6 +88,14 @@ void PortChooser::confirmed() {
     m_app.settings.portName = toBytes(choice).left(SerialLink::MaxPortNameLength);
     showOutcome(writeSettingsFile(m_app.settings));
     m_app.mainWindow()->showPortInTitle();
+    // A typed device that is not there is kept all the same: the adapter may be plugged in
+    // later. The user hears of it now rather than from the editor that cannot open it.
+    const QString stored = fromBytes(m_app.settings.portName);
+    if (list()->findData(stored, NameRole) < 0 && !portDeviceExists(stored))
+        showMessage(infoMessage(
+            QStringLiteral("The port %1 does not exist. It is kept, for an adapter plugged in "
+                           "later.")
+                .arg(stored)));
     // A port that went away (the adapter unplugged) is opened again by choosing it, once
     // it is back, without restarting the program; the editor activated next uses it.
     if (m_app.mainWindow()->portState() == MainWindow::PortState::Lost &&

@@ -112,7 +112,7 @@ void beginActivation(ValveModel& m, int address, bool fresh);
 char revisionAfterRead(char revision, const QByteArray& serialNumber);
 
 // The revision list: "A" to "K"; the index of a letter in it, -1 when it is not there (the
-// selection then stays as it was).
+// window adds a letter a board told beyond them to its list).
 QStringList revisionItems();
 int revisionIndex(char revision);
 

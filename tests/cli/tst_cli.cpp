@@ -78,10 +78,23 @@ private slots:
             << "--test needs a data set 0..15";
         QTest::newRow("revision without a serial number")
             << QStringList{"sn", "--port", "SIMULATOR", "--board", "97", "--rev", "B"}
-            << "--rev needs one letter and goes with --set";
+            << "--rev goes with --set";
         QTest::newRow("serial number the board cannot read back")
             << QStringList{"sn", "--port", "SIMULATOR", "--board", "97", "--set", "12{4"}
             << "--set needs a serial number of letters and digits";
+        // What the board cannot store is refused, not cut or guessed.
+        const QStringList setSerial{"sn", "--port", "SIMULATOR", "--board", "97", "--set"};
+        QTest::newRow("serial number of six characters")
+            << setSerial + QStringList{"123456"}
+            << "--set takes at most 5 characters, as the board stores them: \"123456\" has 6";
+        QTest::newRow("revision of two letters") << setSerial + QStringList{"12345", "--rev", "AB"}
+                                                 << "--rev takes one letter A to Z, not \"AB\"";
+        QTest::newRow("small revision letter") << setSerial + QStringList{"12345", "--rev", "c"}
+                                               << "--rev takes one letter A to Z, not \"c\"";
+        QTest::newRow("revision digit") << setSerial + QStringList{"12345", "--rev", "3"}
+                                        << "--rev takes one letter A to Z, not \"3\"";
+        QTest::newRow("empty revision") << setSerial + QStringList{"12345", "--rev", ""}
+                                        << "--rev takes one letter A to Z, not \"\"";
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
@@ -168,8 +181,8 @@ private slots:
                  QByteArray("00042") + SimBus::defaultRevision(address));
         QCOMPARE(CliBench::run(board).out, "Serial number: 00042\n" + revisionLine);
         if (!revisionLine.isEmpty()) {
-            QCOMPARE(CliBench::run(board + QStringList{"--set", "1234567", "--rev", "C"}).code, 0);
-            QCOMPARE(CliBench::run(board).out, QString("Serial number: 12345\nRevision: C\n"));
+            QCOMPARE(CliBench::run(board + QStringList{"--set", "S9876", "--rev", "Z"}).code, 0);
+            QCOMPARE(CliBench::run(board).out, QString("Serial number: S9876\nRevision: Z\n"));
         }
     }
 
@@ -180,7 +193,8 @@ private slots:
         simulatorBus().setFaults(253, silent);
         const test::CliRun r = CliBench::run({"sn", "--port", "SIMULATOR", "--board", "253"});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QString("Reading serial number failed\n"));
+        QCOMPARE(r.err,
+                 QString("Reading serial number failed: board 253 did not answer on SIMULATOR\n"));
         QCOMPARE(r.out, QString());
     }
 

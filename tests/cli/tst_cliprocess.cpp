@@ -1,6 +1,7 @@
 // The stelvar-cli executable as a script runs it: "SIMULATOR" with no pseudo-terminal
-// anywhere, stelvar-boardsim on a pseudo-terminal with a board that keeps one write wrongly,
-// standard error quiet when it is no terminal, and the exit codes.
+// anywhere, stelvar-boardsim on a pseudo-terminal with a board that keeps one write wrongly
+// (and the history that records it) and with a silent board, standard error quiet when it is
+// no terminal, and the exit codes.
 
 #include "boardsimprocess.h"
 #include "catalog.h"
@@ -74,10 +75,29 @@ private slots:
                  qPrintable(r.out));
         QCOMPARE(r.err, QString("Read-back failed: 1 of 6 written blocks differ from what was "
                                 "written\n"));
+        // The service history calls that write what it was: a failure, with that message.
+        const QStringList record =
+            runCli({"history", "--board", "253"}, dir.path()).out.section('\n', 0, 0).split('\t');
+        QCOMPARE(record.mid(1, 3),
+                 (QStringList{"Write all", "failure",
+                              "Read-back failed: 1 of 6 written blocks differ from what was "
+                              "written"}));
         // The other watchdog board on the line keeps what it is given.
         r = runCli({"write", "--port", sim.devicePath(), "--board", "252", file}, dir.path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
+    }
+
+    // A script goes over many boards and ports: a silent board is named with its port.
+    void silentBoardIsNamedWithItsPort() {
+        test::BoardSimProcess sim({"--silent", "97"});
+        if (!sim.ok())
+            QSKIP("stelvar-boardsim is not available here");
+        QTemporaryDir dir;
+        const Result r = runCli({"sn", "--port", sim.devicePath(), "--board", "97"}, dir.path());
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, "Reading serial number failed: board 097 did not answer on " +
+                            sim.devicePath() + '\n');
     }
 
     void exitCodes() {

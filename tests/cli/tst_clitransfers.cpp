@@ -113,6 +113,16 @@ private slots:
                 QStringLiteral("Block %1: written ").arg(QLatin1String(memoryAddressField(wrong)))),
             qPrintable(blocks[0]));
         QVERIFY2(r.err.startsWith("Read-back failed: 1 of "), qPrintable(r.err));
+        // The history holds the write as failed, with the read-back's message and trace.
+        QList<HistoryRecord> records = historyOf(address);
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.first().status, Status::Failed);
+        QCOMPARE(records.first().message + '\n', r.err);
+        QCOMPARE(records.last().status, Status::Ok);
+        QFile trace(records.first().tracePath());
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        QVERIFY(trace.readAll().contains("out: CR" + addressText(address) + " F " +
+                                         memoryAddressField(wrong) + " 4 <013>"));
 
         // Without the read-back the same write goes through.
         simulatorBus().populateDefault();
@@ -120,6 +130,9 @@ private slots:
         r = CliBench::run(write + QStringList{"--no-verify"});
         QCOMPARE(r.code, 0);
         QVERIFY(!r.out.contains("Block "));
+        records = historyOf(address);
+        QCOMPARE(records.size(), 3);
+        QCOMPARE(records.first().status, Status::Ok);
     }
 
     void testWriteReadsBackItsBlocksOnly() {
@@ -136,25 +149,34 @@ private slots:
 
     void failedReadWritesNoFile_data() {
         QTest::addColumn<int>("address");
-        QTest::addColumn<int>("hangUpAfter"); // 0: the board is silent
+        QTest::addColumn<QString>("fault"); // silent, garbled, or hang-up
         QTest::addColumn<QString>("message");
-        QTest::newRow("silent ValveHeater2") << 97 << 0 << readFailure(97);
-        QTest::newRow("silent CaliControl") << 48 << 0 << readFailure(48);
-        QTest::newRow("silent Watchdog") << 253 << 0 << readFailure(253);
+        // A script goes over many boards: the serial number's message names board and port.
+        const auto silent = [](int address) {
+            return readFailure(address) + ": board " + QLatin1String(addressText(address)) +
+                   " did not answer on SIMULATOR";
+        };
+        QTest::newRow("silent ValveHeater2") << 97 << "silent" << silent(97);
+        QTest::newRow("silent CaliControl") << 48 << "silent" << silent(48);
+        QTest::newRow("silent Watchdog") << 253 << "silent" << silent(253);
+        QTest::newRow("garbled Watchdog")
+            << 253 << "garbled"
+            << readFailure(253) + ": board 253 on SIMULATOR gave no answer that could be read";
         // The port going away is told once; the read adds no failure text of its own.
         const QString lost = "Connection to SIMULATOR lost: the simulated board hung up";
-        QTest::newRow("ValveHeater2 gone after its serial number") << 97 << 2 << lost;
-        QTest::newRow("CaliControl gone after its serial number") << 48 << 2 << lost;
-        QTest::newRow("Watchdog gone after its serial number") << 253 << 2 << lost;
+        QTest::newRow("ValveHeater2 gone after its serial number") << 97 << "hang-up" << lost;
+        QTest::newRow("CaliControl gone after its serial number") << 48 << "hang-up" << lost;
+        QTest::newRow("Watchdog gone after its serial number") << 253 << "hang-up" << lost;
     }
     void failedReadWritesNoFile() {
         QFETCH(int, address);
-        QFETCH(int, hangUpAfter);
+        QFETCH(QString, fault);
         QFETCH(QString, message);
         CliBench b;
         BoardFaults f;
-        f.silent = hangUpAfter == 0;
-        f.hangUpAfter = hangUpAfter;
+        f.silent = fault == "silent";
+        f.corruptAt = fault == "garbled" ? 3 : 0;
+        f.hangUpAfter = fault == "hang-up" ? 2 : 0;
         simulatorBus().setFaults(address, f);
         const test::CliRun r = CliBench::run(
             {"read", "--port", "SIMULATOR", "--board", number(address), "-o", b.path("out")});

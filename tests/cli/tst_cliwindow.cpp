@@ -1,13 +1,14 @@
 // stelvar-cli next to the editor window: the script of the defaults is the window's
-// "Download to file" after its activation, byte for byte, and needs no board; and the
-// README's round trip: back up a board, change one field in the editor, write it back, see
-// the difference.
+// "Download to file" after its activation, byte for byte, and needs no board; a write the
+// read-back finds wrong is a failure in the editor's History; and the README's round trip:
+// back up a board, change one field in the editor, write it back, see the difference.
 
 #include "clibench.h"
 #include "editorbench.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
 #include "quietoffscreen.h"
+#include "widgets/historywindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -87,6 +88,33 @@ private slots:
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err, QString("Freeze protection temperature -45.0 °C is not between -40 and 60 "
                                 "°C, nothing was written to the controller\n"));
+    }
+
+    // A write whose read-back finds a block the board kept wrongly is a failure, and the
+    // editor's History says so with the read-back's message.
+    void failedReadBackIsAFailureInTheEditorsHistory() {
+        EditorBench b;
+        QDir::setCurrent(b.dir());
+        EditorWindow* w = b.open(97);
+        QVERIFY(w);
+        QVERIFY(writeFileAtomically(b.dir() + "/set.ssg", test::defaultsAt(97)));
+        BoardFaults keepsOneWrongly;
+        keepsOneWrongly.misstoreWrite = 3;
+        simulatorBus().setFaults(97, keepsOneWrongly);
+        const test::CliRun r =
+            CliBench::run({"write", "--port", "SIMULATOR", "--board", "97", "set.ssg"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("Read-back failed: 1 of 784 written blocks differ from what was "
+                                "written\n"));
+
+        QVERIFY(b.click(w, "historyButton"));
+        auto* history = w->findChild<HistoryWindow*>();
+        QVERIFY(history);
+        auto* grid = test::child<QTableWidget>(history, "historyGrid");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("failure"));
+        QCOMPARE(grid->item(0, 3)->text() + '\n', r.err);
+        history->close();
     }
 
     void backUpChangeInTheEditorWriteAndDiff() {

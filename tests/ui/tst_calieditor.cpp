@@ -110,9 +110,12 @@ private slots:
         QCOMPARE(child<QLabel>("serialNumberLabel")->text(), QStringLiteral("Serial number"));
         QCOMPARE(child<QPushButton>("serialWriteButton")->text(),
                  QStringLiteral("write SN+Rev to controller "));
+        // "A" to "K", and the letter the simulated board told, W.
         auto* revisions = child<QComboBox>("revisionList");
-        QCOMPARE(revisions->count(), 11);
+        QCOMPARE(revisions->count(), 12);
         QCOMPARE(revisions->itemText(10), QStringLiteral("K"));
+        QCOMPARE(revisions->itemText(11), QStringLiteral("W"));
+        QCOMPARE(revisions->currentText(), QStringLiteral("W"));
         QCOMPARE(child<QLineEdit>("addressEdit")->text(), QStringLiteral("0"));
         QVERIFY(child<QLineEdit>("addressEdit")->isReadOnly());
         QCOMPARE(child<QLabel>("addressLabel")->text(), QStringLiteral("Address 048"));

@@ -294,35 +294,49 @@ void TestCompareAndHistory::everyEditorHasCompareAndHistory() {
 }
 
 void TestCompareAndHistory::writeIsRecorded_data() {
-    QTest::addColumn<bool>("boardThere");
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("status");
-    QTest::newRow("written") << true << int(Status::Ok);
-    QTest::newRow("board misses two writes") << false << int(Status::Failed);
+    QTest::newRow("written") << "" << int(Status::Ok);
+    QTest::newRow("board misses two writes") << "deaf" << int(Status::Failed);
+    // The message of these comes from the window or the link, not from the transfer's end:
+    // the record keeps the one the technician saw all the same.
+    QTest::newRow("board hangs up") << "hang-up" << int(Status::Failed);
+    QTest::newRow("cancelled") << "cancel" << int(Status::Cancelled);
 }
 
 void TestCompareAndHistory::writeIsRecorded() {
-    QFETCH(bool, boardThere);
+    QFETCH(QString, fault);
     QFETCH(int, status);
     auto* w = static_cast<ValveEditor*>(m_bench->open(16));
     QVERIFY(w);
     const QByteArray written = w->parameterImage();
-    if (!boardThere) {
+    BoardFaults faults;
+    if (fault == "deaf") {
         // Every hundredth command of the write is never acknowledged.
-        BoardFaults deaf;
-        deaf.answerFromAttempt = 5;
-        deaf.attemptEvery = 100;
-        simulatorBus().setFaults(16, deaf);
+        faults.answerFromAttempt = 5;
+        faults.attemptEvery = 100;
     }
+    faults.hangUpAfter = fault == "hang-up" ? 40 : 0;
+    simulatorBus().setFaults(16, faults);
     m_bench->dialogs().messages.clear();
-    QVERIFY(m_bench->click(w, "writeButton"));
+    if (fault == "cancel") {
+        simulatorBus().setWireBaud(DefaultWireBaud);
+        QTest::mouseClick(child<QPushButton>(w, "writeButton"), Qt::LeftButton);
+        QTRY_VERIFY(!w->runningTransfer() || w->runningTransfer()->done() >= 3);
+        QVERIFY(w->runningTransfer());
+        QTest::mouseClick(child<QPushButton>(w, "transferCancel"), Qt::LeftButton);
+        QVERIFY(m_bench->settle());
+    } else {
+        QVERIFY(m_bench->click(w, "writeButton"));
+    }
 
     const QList<HistoryRecord> records = historyOf(16);
     QCOMPARE(records.size(), 1);
     const HistoryRecord& r = records.first();
     QCOMPARE(int(r.status), status);
     // The message is the one the technician saw; a write that went through has none.
+    QCOMPARE(m_bench->dialogs().texts().size(), fault.isEmpty() ? 0 : 1);
     QCOMPARE(r.message, m_bench->dialogs().texts().value(0));
-    QCOMPARE(r.message.isEmpty(), boardThere);
     QCOMPARE(r.kind, WriteKind::Full);
     QCOMPARE(r.address, 16);
     QCOMPARE(r.serialNumber, QByteArray("S0160"));
@@ -340,8 +354,7 @@ void TestCompareAndHistory::writeIsRecorded() {
     QVERIFY(trace.size() > 1);
     static const QRegularExpression timed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
     QVERIFY(timed.match(QString::fromLatin1(trace.first())).hasMatch());
-    if (boardThere)
-        QVERIFY(fileBytes(r.tracePath()).contains("RL016"));
+    QCOMPARE(fileBytes(r.tracePath()).contains("RL016"), fault.isEmpty() || fault == "deaf");
 }
 
 void TestCompareAndHistory::historyWindowLoadsAndSaves() {

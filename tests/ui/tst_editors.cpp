@@ -1,9 +1,12 @@
 // What every editor does the same way, tried on each family's editor through the shell: the
 // activation sequence and its messages, transfers with progress and Cancel on the link
 // thread, the buttons and inputs while a transfer runs, leaving or closing the window during
-// one, a port that goes away under it, and "Load" of files the editor does not take. Each editor
-// names its controls for this: its full write "writeButton", its script export "exportButton", the
-// serial number "serialNumberEdit"; the transfer bar's Cancel is "transferCancel".
+// one, a port that goes away under it or does not open, the serial number and revision as the
+// board holds them, "Load" of files the editor does not take, and output boxes toggled by a
+// screen reader. Each editor names its controls for this: its full write "writeButton", its
+// script export "exportButton", the serial number "serialNumberEdit", its write
+// "serialWriteButton" and the revision "revisionList"; the transfer bar's Cancel is
+// "transferCancel".
 
 #include "cali/records.h"
 #include "editorbench.h"
@@ -17,6 +20,7 @@
 #include "recordfile.h"
 #include "sensor/records.h"
 #include "sensor2/records.h"
+#include "servicehistory.h"
 #include "stelvarapp.h"
 #include "valve/records.h"
 #include "watchdog/records.h"
@@ -27,6 +31,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,17 +154,103 @@ private slots:
         QCOMPARE(b.dialogs().texts(), once + once);
     }
 
-    void noPortChosenIsSaidBeforeTheRead_data() { addFamilyRows(); }
-    void noPortChosenIsSaidBeforeTheRead() {
+    // A port that cannot be opened (or none chosen) is one fault: its one message, and no
+    // serial-number read that could only fail after it with a message of its own.
+    void portThatDoesNotOpenIsToldOnce_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QString>("message"); // how the message starts
+        const EditorFactories editors = builtInEditors();
+        const std::pair<const char*, int> boards[] = {
+            {"SensorInterface2 family", 97},
+            {"ValveHeater", 16},
+            {"SensorInterface", 2},
+            {"CaliControl", 48},
+            {"Watchdog", 253},
+        };
+        for (const auto& [name, address] : boards) {
+            if (!editors.count(boardForAddress(address).family))
+                continue;
+            QTest::addRow("%s, typed port that is not there", name)
+                << address << QByteArray("/dev/ttyNOPE42") << "COMPort choosen/dev/ttyNOPE42 ";
+            QTest::addRow("%s, no port chosen", name)
+                << address << QByteArray(Settings::NoPort) << "You need to choose a COM post first";
+        }
+    }
+    void portThatDoesNotOpenIsToldOnce() {
         QFETCH(int, address);
+        QFETCH(QByteArray, port);
+        QFETCH(QString, message);
         EditorBench b;
-        b.app().settings.portName = Settings::NoPort;
-        QVERIFY(b.open(address) == nullptr || true);
-        QVERIFY(b.settle());
-        QCOMPARE(b.dialogs().texts(),
-                 (QStringList{"You need to choose a COM post first", readFailure(address)}));
-        QCOMPARE(b.dialogs().messages.first().caption, QStringLiteral("Reply"));
+        b.app().settings.portName = port;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        const QStringList texts = b.dialogs().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(message), qPrintable(texts.first()));
+        if (port == Settings::NoPort)
+            QCOMPARE(b.dialogs().messages.first().caption, QStringLiteral("Reply"));
+        QCOMPARE(child<QLineEdit>(w, "serialNumberEdit")->text(), QStringLiteral("-----"));
         QVERIFY(EditorBench::commandsTo(address).isEmpty());
+        // Coming back from another window tries the port again, and tells it once more.
+        QVERIFY(EditorBench::activate(b.app().infoWindow()));
+        QVERIFY(EditorBench::activate(w));
+        QVERIFY(b.settle());
+        QCOMPARE(b.dialogs().texts(), texts + texts);
+    }
+
+    // The serial number as the board stores it, five characters, and the board's revision
+    // letter beyond the editor's list (the simulated boards tell letters up to Z): shown,
+    // written back unchanged, and changed only by the user's choice.
+    void serialNumberAndRevisionAsTheBoardHoldsThem_data() { addFamilyRows(); }
+    void serialNumberAndRevisionAsTheBoardHoldsThem() {
+        QFETCH(int, address);
+        const bool hasRevision =
+            familyDescriptor(boardForAddress(address).family)->profile->serialHasRevision;
+        EditorBench b;
+        simulatorBus().addBoard(address, SimBus::defaultSerial(address), 'T');
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        auto* revisions = w->findChild<QComboBox*>(QStringLiteral("revisionList"));
+        QCOMPARE(revisions != nullptr, hasRevision);
+        QStringList familyLetters;
+        if (revisions) {
+            QCOMPARE(revisions->currentText(), QStringLiteral("T"));
+            for (int i = 0; i < revisions->count() - 1; ++i)
+                familyLetters << revisions->itemText(i);
+            QCOMPARE(revisions->itemText(revisions->count() - 1), QStringLiteral("T"));
+            QVERIFY(!familyLetters.contains("T"));
+        }
+
+        // Typing more than the board stores keeps the first five characters.
+        auto* serial = child<QLineEdit>(w, "serialNumberEdit");
+        QCOMPARE(serial->maxLength(), 5);
+        QVERIFY(EditorBench::type(w, "serialNumberEdit", "9876543"));
+        QCOMPARE(serial->text(), QStringLiteral("98765"));
+        QVERIFY(b.click(w, "serialWriteButton"));
+        QVERIFY(b.dialogs().texts().isEmpty());
+        QCOMPARE(simulatorBus().memory(address).left(6),
+                 QByteArray("98765") + (hasRevision ? 'T' : '\0'));
+        QCOMPARE(historyOf(address).first().revision, hasRevision ? 'T' : '\0');
+        if (!revisions)
+            return;
+
+        // Another letter only when the user picks one; the board's own stays in the list.
+        const int c = revisions->findText(QStringLiteral("C"));
+        revisions->setCurrentIndex(c);
+        emit revisions->activated(c);
+        QVERIFY(b.click(w, "serialWriteButton"));
+        QCOMPARE(simulatorBus().memory(address).at(5), 'C');
+        QVERIFY(revisions->findText(QStringLiteral("T")) >= 0);
+        // The next read tells C: the list is the family's again.
+        QVERIFY(EditorBench::activate(b.app().infoWindow()));
+        QVERIFY(EditorBench::activate(w));
+        QVERIFY(b.settle());
+        QCOMPARE(revisions->currentText(), QStringLiteral("C"));
+        QStringList letters;
+        for (int i = 0; i < revisions->count(); ++i)
+            letters << revisions->itemText(i);
+        QCOMPARE(letters, familyLetters);
     }
 
     void fullWriteAndExport_data() { addFamilyRows(); }

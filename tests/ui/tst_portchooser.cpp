@@ -1,6 +1,6 @@
 // The port chooser on real widgets: the stored port, the choice, the ports as the system
-// knows them, Refresh, a typed pseudo-terminal path, and where an installed program keeps
-// its settings.
+// knows them, Refresh, a typed pseudo-terminal path and one that is not there, and where an
+// installed program keeps its settings.
 
 #include "shellbench.h"
 
@@ -63,17 +63,27 @@ void TestPortChooser::portChooserPreselectsStoredPort() {
 }
 
 void TestPortChooser::portChooserStoresChoice_data() {
-    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QString>("choose"); // "pty": the path of a pseudo-terminal
     QTest::addColumn<bool>("typed");
     QTest::addColumn<bool>("enterKey");
-    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("stored"); // empty: the typed path
+    QTest::addColumn<QString>("message");   // empty: none
     const QString longPath = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00";
-    QTest::newRow("listed, OK") << "COM4" << false << false << QByteArray("COM4");
-    QTest::newRow("listed, Enter") << "COM4" << false << true << QByteArray("COM4");
-    QTest::newRow("typed path") << "/dev/pts/3" << true << false << QByteArray("/dev/pts/3");
-    QTest::newRow("typed path, Enter") << "/dev/pts/3" << true << true << QByteArray("/dev/pts/3");
-    QTest::newRow("typed path cut to 30")
-        << longPath << true << false << toBytes(longPath).left(30);
+    const QString missing = "The port %1 does not exist. It is kept, for an adapter plugged in "
+                            "later.";
+    QTest::newRow("listed, OK") << "COM4" << false << false << QByteArray("COM4") << "";
+    QTest::newRow("listed, Enter") << "COM4" << false << true << QByteArray("COM4") << "";
+    QTest::newRow("typed path") << "pty" << true << false << QByteArray() << "";
+    QTest::newRow("typed path, Enter") << "pty" << true << true << QByteArray() << "";
+    // A path that is not there is kept, for an adapter plugged in later, and said so.
+    QTest::newRow("typed path that is not there")
+        << "/dev/ttyNOPE42" << true << false << QByteArray("/dev/ttyNOPE42")
+        << missing.arg("/dev/ttyNOPE42");
+    QTest::newRow("typed path that is not there, Enter")
+        << "/dev/ttyNOPE42" << true << true << QByteArray("/dev/ttyNOPE42")
+        << missing.arg("/dev/ttyNOPE42");
+    QTest::newRow("typed path cut to 30") << longPath << true << false << toBytes(longPath).left(30)
+                                          << missing.arg(longPath.left(30));
 }
 
 void TestPortChooser::portChooserStoresChoice() {
@@ -81,6 +91,13 @@ void TestPortChooser::portChooserStoresChoice() {
     QFETCH(bool, typed);
     QFETCH(bool, enterKey);
     QFETCH(QByteArray, stored);
+    QFETCH(QString, message);
+    test::PseudoTerminal pty;
+    if (choose == "pty") {
+        QVERIFY(pty.ok());
+        choose = pty.slavePath();
+        stored = toBytes(choose);
+    }
     writeConfFile(settings("COM3", 5, "005 Part Sensor Board"));
     m_app->linkThread().link().setExtraPortNames({"COM3", "COM4"});
     activate(m_app->mainWindow());
@@ -108,7 +125,9 @@ void TestPortChooser::portChooserStoresChoice() {
     QCOMPARE(written.boardLine, QByteArray("005 Part Sensor Board"));
     QCOMPARE(m_app->mainWindow()->windowTitle(),
              QStringLiteral("Stelvar     ") + fromBytes(stored));
-    QVERIFY(m_dialogs->messages.isEmpty());
+    QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(m_dialogs->messages.first().icon, MessageIcon::Information);
 }
 
 void TestPortChooser::portChooserLeavesSettingsWithoutChoice_data() {

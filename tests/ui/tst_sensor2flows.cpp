@@ -74,9 +74,12 @@ void TestSensor2Flows::failingSerialReadIsReportedOncePerActivation_data() {
     QTest::addColumn<QStringList>("boxes"); // per activation
     QTest::newRow("no board at the address")
         << QByteArray(SimulatorPortName) << false << QStringList{"Reading serial number failed"};
+    // One fault, one box: no serial-number read goes after it.
     QTest::newRow("no port chosen")
-        << QByteArray("none") << true
-        << QStringList{"You need to choose a COM post first", "Reading serial number failed"};
+        << QByteArray("none") << true << QStringList{"You need to choose a COM post first"};
+    QTest::newRow("typed port that is not there")
+        << QByteArray("/dev/ttyNOPE42") << true
+        << QStringList{"COMPort choosen/dev/ttyNOPE42 No such file or directory"};
 }
 
 void TestSensor2Flows::failingSerialReadIsReportedOncePerActivation() {

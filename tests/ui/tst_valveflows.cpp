@@ -49,7 +49,8 @@ void TestValveFlows::revisionAfterTheRead_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("the board tells E") << 30 << QByteArray() << 'E' << "E"
                                        << "S0300" << QStringList();
-    QTest::newRow("the board tells Q, not in the list") << 16 << QByteArray() << 'Q' << "A"
+    // A letter beyond the list is added to it for this board, and shown.
+    QTest::newRow("the board tells Q, not in the list") << 16 << QByteArray() << 'Q' << "Q"
                                                         << "S0160" << QStringList();
     QTest::newRow("no revision, a number") << 16 << QByteArray("12345") << 'B' << "B"
                                            << "12345" << QStringList();
@@ -81,7 +82,10 @@ void TestValveFlows::revisionAfterTheRead() {
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    QCOMPARE(items, revisionItems());
+    QStringList expected = revisionItems();
+    if (!expected.contains(listed))
+        expected << listed;
+    QCOMPARE(items, expected);
 }
 
 void TestValveFlows::traceKeepsFiveLines() {

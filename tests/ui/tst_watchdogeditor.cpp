@@ -121,7 +121,9 @@ void TestWatchdogEditor::activationShowsTheBoard() {
     QStringList letters;
     for (int i = 0; i < revisions->count(); ++i)
         letters << revisions->itemText(i);
-    QCOMPARE(letters, (QStringList{"A", "B", "C", "D", "E", "F", "G", "H"}));
+    // The family's letters, and the one the simulated board told beyond them.
+    QCOMPARE(letters, (QStringList{"A", "B", "C", "D", "E", "F", "G", "H",
+                                   QString(QLatin1Char(SimBus::defaultRevision(address)))}));
 
     // The trace: its first line, then the two reads of the serial number.
     const QStringList trace = child<TraceView>("trace")->lines();

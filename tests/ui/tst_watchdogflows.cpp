@@ -56,14 +56,14 @@ void TestWatchdogFlows::failedSerialReadMeansRevisionB() {
     QCOMPARE(child<QComboBox>("revisionList")->currentText(), QStringLiteral("B"));
 
     // The board answers at the next activation with a letter of its own; one the list does
-    // not hold leaves the list as it was.
+    // not hold is added to it and shown.
     simulatorBus().addBoard(253, "12345", 'Q');
     QVERIFY(EditorBench::activate(m_bench->app().infoWindow()));
     QVERIFY(EditorBench::activate(w));
     QVERIFY(m_bench->settle());
     QCOMPARE(text("serialNumberEdit"), QStringLiteral("12345"));
     QCOMPARE(w->model().revision, 'Q');
-    QCOMPARE(child<QComboBox>("revisionList")->currentText(), QStringLiteral("B"));
+    QCOMPARE(child<QComboBox>("revisionList")->currentText(), QStringLiteral("Q"));
 }
 
 void TestWatchdogFlows::defaultsOnlyWhenTheChooserOpensTheEditor() {

@@ -55,7 +55,7 @@ bool readBlocks(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& value
 }
 
 QByteArray paddedSerialNumber(const QByteArray& typed) {
-    return typed.rightJustified(5, '0').left(5);
+    return typed.rightJustified(SerialNumberLength, '0').left(SerialNumberLength);
 }
 
 bool decodeSerialNumber(const QByteArray& first, const QByteArray& second, bool withRevision,
@@ -96,7 +96,7 @@ SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
     // away behind them, the user cancelled): no serial number counts then.
     if (!outcome.ok())
         serial = "-----";
-    return {serial, outcome};
+    return {serial, outcome, !first.isEmpty() || !second.isEmpty()};
 }
 
 Outcome writeSerialNumber(Exchange& ex, const QByteArray& serial, char revision) {

@@ -29,6 +29,9 @@ QByteArray outputMaskCommand(const char* code, const QByteArray& addressText,
 bool readBlocks(Exchange& ex, qint32 start, qint32 count, QVector<qint32>& values,
                 bool* allBlocks = nullptr);
 
+// The characters of the serial number a board stores (memory 0..4).
+constexpr int SerialNumberLength = 5;
+
 // The serial number as the editors keep it: the typed text with zeros in front to five
 // characters, cut to five (123 gives 00123, 1234567 gives 12345).
 QByteArray paddedSerialNumber(const QByteArray& typed);
@@ -41,8 +44,9 @@ bool decodeSerialNumber(const QByteArray& first, const QByteArray& second, bool 
                         QByteArray& serial, char& revision);
 
 struct SerialNumberRead {
-    QByteArray serial; // five characters; "-----" when the read failed
-    Outcome outcome;   // failed with the family's message when a read failed
+    QByteArray serial;     // five characters; "-----" when the read failed
+    Outcome outcome;       // failed with the family's message when a read failed
+    bool answered = false; // the board answered either read with any byte at all
 };
 // Reads the five serial characters and, in families with a revision, the revision letter
 // (updated in place when the board tells one).

@@ -22,7 +22,8 @@ struct LinkJob::State {
     std::atomic<bool> running{false};
     std::atomic<int> done{0};
     std::mutex mutex;
-    QStringList trace; // lines not yet taken by the front end
+    QStringList trace;    // lines not yet taken by the front end
+    QStringList reported; // the texts of the messages the job had for the user
 };
 
 // What goes from one thread to the other, under one mutex.
@@ -104,6 +105,10 @@ public:
     void report(const Message& message) override {
         if (m_state->abandoned)
             return;
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->reported.append(message.text);
+        }
         // The front end shows the message in its own thread; the job goes on once the user
         // has seen it, or at once when the job is abandoned meanwhile.
         std::unique_lock lock(m_handoff->mutex);
@@ -177,6 +182,11 @@ void LinkJob::abandon() {
 QStringList LinkJob::takeTraceLines() {
     std::lock_guard lock(m_state->mutex);
     return std::exchange(m_state->trace, {});
+}
+
+QStringList LinkJob::reportedTexts() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->reported;
 }
 
 LinkThread::LinkThread(QObject* parent)

@@ -51,6 +51,9 @@ public:
 
     // The trace lines of the job since the last call, oldest first.
     QStringList takeTraceLines();
+    // The texts of the messages the link had for the user during the job (a port that went
+    // away), oldest first.
+    QStringList reportedTexts() const;
 
 signals:
     // Progress or trace lines came in: at most about 30 times a second, and once more just

@@ -73,6 +73,8 @@ void CaliEditor::beginActivation(bool fresh) {
 void CaliEditor::serialNumberRead(const QByteArray& serial, char revision) {
     m.serialNumber = serial.left(5);
     m.revision = revisionAfterSerialRead(revision);
+    // The list shows this board's letter, also one beyond the family's letters.
+    m_serial->forgetAddedRevisions();
     fill();
 }
 

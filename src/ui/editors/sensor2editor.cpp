@@ -75,6 +75,8 @@ void Sensor2Editor::beginActivation(bool fresh) {
 void Sensor2Editor::serialNumberRead(const QByteArray& serial, char revision) {
     m.serialNumber = serial.left(5);
     m.revision = revision == '\0' ? 'A' : revision;
+    // The list shows this board's letter, also one beyond the family's letters.
+    m_serial->forgetAddedRevisions();
     fill();
 }
 

@@ -54,6 +54,8 @@ void ValveEditor::beginActivation(bool fresh) {
 void ValveEditor::serialNumberRead(const QByteArray& serial, char revision) {
     m.serialNumber = serial.left(5);
     m.revision = revisionAfterRead(revision, m.serialNumber);
+    // The list shows this board's letter, also one beyond the family's letters.
+    m_serial->forgetAddedRevisions();
     fill();
 }
 

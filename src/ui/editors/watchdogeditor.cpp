@@ -50,6 +50,8 @@ void WatchdogEditor::beginActivation(bool fresh) {
 void WatchdogEditor::serialNumberRead(const QByteArray& serial, char revision) {
     m.serialNumber = serial.left(ParameterSet::SNCapacity);
     m.revision = revisionAfterActivation(revision, m.serialNumber);
+    // The list shows this board's letter, also one beyond the family's letters.
+    m_serial->forgetAddedRevisions();
     fill();
 }
 
@@ -90,7 +92,7 @@ void WatchdogEditor::fill() {
         m_boardCommandButtons[i]->setText(QLatin1String(BoardCommandButtons[size_t(i)].caption));
     m_exportButton->setText(QLatin1String(caption::ScriptButton));
 
-    // A letter the list does not hold leaves the selection as it is.
+    // A letter beyond the list (the board told it) is added to it.
     m_serial->showRevision(m.revision, false);
 }
 

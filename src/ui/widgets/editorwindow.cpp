@@ -213,6 +213,12 @@ void EditorWindow::runActivation() {
     LinkJob* job = startJob(
         [port, read](Exchange& ex) {
             ex.portOpen = ex.link().open(port);
+            // A port that did not open (or none chosen) has been told: the serial number's
+            // read would only fail after it with a message of its own.
+            if (!ex.link().isOpen()) {
+                read->serial = {QByteArray(SerialNumberLength, '-'), Outcome::failure({})};
+                return read->serial.outcome;
+            }
             read->serial = readSerialNumber(ex, read->revision);
             return read->serial.outcome;
         },
@@ -273,8 +279,12 @@ LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done don
                 if (m_transferBar)
                     m_transferBar->hideProgress();
                 // A write is recorded however it ended, also when the window went away.
+                // It keeps the message the user is told of its end (a cancel's, or the
+                // lost port's said on the way).
                 if (std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {}))
-                    recordWrite(write->record, write->image, outcome);
+                    recordWrite(
+                        write->record, write->image, outcome,
+                        recordedMessage(outcome, transfer.cancelledText, job->reportedTexts()));
                 if (job->isAbandoned())
                     return;
                 if (outcome.wasCancelled())
@@ -311,11 +321,11 @@ LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work w
 }
 
 void EditorWindow::recordWrite(const HistoryRecord& pending, const QByteArray& image,
-                               const Outcome& outcome) {
+                               const Outcome& outcome, const QString& message) {
     HistoryRecord record = pending;
     record.time = QDateTime::currentDateTime();
     record.status = outcome.status;
-    record.message = outcome.message.text;
+    record.message = message;
     const QByteArray trace = traceFileText(std::exchange(m_transferTrace, {}));
     QString error;
     if (writeHistoryRecord(record, image, trace, &error))

@@ -188,7 +188,8 @@ private:
     void queueClosePort();
     void setBusy(bool busy);
     void detachFromWidgets();
-    void recordWrite(const HistoryRecord& pending, const QByteArray& image, const Outcome& outcome);
+    void recordWrite(const HistoryRecord& pending, const QByteArray& image, const Outcome& outcome,
+                     const QString& message);
 
     StelvarApp& m_app;
     const FamilyDescriptor& m_family;

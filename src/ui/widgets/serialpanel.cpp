@@ -1,21 +1,27 @@
 #include "widgets/serialpanel.h"
 
 #include "bytes.h"
+#include "link/boardmemory.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
 
 namespace stelvar {
 
-SerialPanel::SerialPanel(const SerialPanelCaptions& captions, QWidget* parent) : QGroupBox(parent) {
+SerialPanel::SerialPanel(const SerialPanelCaptions& captions, QWidget* parent)
+    : QGroupBox(parent), m_lastRevision(captions.lastRevision) {
     setObjectName(QStringLiteral("serialPanel"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     m_serial = new QLineEdit(this);
     m_serial->setObjectName(QStringLiteral("serialNumberEdit"));
+    // The board stores five characters; a longer number would be cut on its way.
+    m_serial->setMaxLength(SerialNumberLength);
     m_serial->setFixedWidth(70);
     auto* serialLabel = new QLabel(captions.serialLabel, this);
     serialLabel->setObjectName(QStringLiteral("serialNumberLabel"));
@@ -25,8 +31,7 @@ SerialPanel::SerialPanel(const SerialPanelCaptions& captions, QWidget* parent) :
     if (captions.lastRevision) {
         m_revisions = new QComboBox(this);
         m_revisions->setObjectName(QStringLiteral("revisionList"));
-        for (char c = 'A'; c <= captions.lastRevision; ++c)
-            m_revisions->addItem(QString(QLatin1Char(c)));
+        fillRevisions();
         auto* revisionLabel = new QLabel(captions.revisionLabel, this);
         revisionLabel->setBuddy(m_revisions);
         row->addSpacing(8);
@@ -52,13 +57,38 @@ void SerialPanel::showSerialNumber(const QByteArray& serial) {
         m_serial->setText(text);
 }
 
-bool SerialPanel::showRevision(char revision, bool clearOnUnknown) {
+void SerialPanel::fillRevisions() {
+    QByteArray letters;
+    for (char c = 'A'; c <= m_lastRevision; ++c)
+        letters += c;
+    letters += m_added;
+    std::sort(letters.begin(), letters.end());
+    const QSignalBlocker quiet(m_revisions);
+    const QString selected = m_revisions->currentText();
+    m_revisions->clear();
+    for (const char c : std::as_const(letters))
+        m_revisions->addItem(QString(QLatin1Char(c)));
+    m_revisions->setCurrentIndex(m_revisions->findText(selected));
+}
+
+void SerialPanel::showRevision(char revision, bool clearOnUnknown) {
     if (!m_revisions)
-        return false;
-    const int index = m_revisions->findText(QString(QLatin1Char(revision)));
+        return;
+    const QString letter{QLatin1Char(revision)};
+    if (revision != '\0' && m_revisions->findText(letter) < 0) {
+        m_added += revision;
+        fillRevisions();
+    }
+    const int index = revision == '\0' ? -1 : m_revisions->findText(letter);
     if (index >= 0 || clearOnUnknown)
         m_revisions->setCurrentIndex(index);
-    return index >= 0;
+}
+
+void SerialPanel::forgetAddedRevisions() {
+    if (!m_revisions || m_added.isEmpty())
+        return;
+    m_added.clear();
+    fillRevisions();
 }
 
 } // namespace stelvar

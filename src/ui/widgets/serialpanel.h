@@ -1,7 +1,9 @@
 #pragma once
 // The serial number and revision of the board, with the button that writes them. Each family
-// keeps its own captions and revision letters.
+// keeps its own captions and revision letters; a board that tells a letter beyond them has
+// it added to the list, so that the list always shows the letter "write SN+Rev" sends.
 
+#include <QByteArray>
 #include <QGroupBox>
 
 class QComboBox;
@@ -28,18 +30,26 @@ public:
 
     // The serial number in the edit (left as it is when it reads so already).
     void showSerialNumber(const QByteArray& serial);
-    // Selects the letter; a letter the list does not hold selects nothing when clearOnUnknown,
-    // else leaves the selection. False when the list does not hold it.
-    bool showRevision(char revision, bool clearOnUnknown);
+    // Selects the letter. A letter the family's list does not hold (the board told it) is
+    // added to the list first, in the order of the letters. '\0' (none known) selects
+    // nothing when clearOnUnknown, else leaves the selection.
+    void showRevision(char revision, bool clearOnUnknown);
+    // The serial number of a board has been read (another board, or the same one again): the
+    // letters added for the board before leave the list.
+    void forgetAddedRevisions();
 
 signals:
     // The user picked a letter in the list.
     void revisionChosen(char revision);
 
 private:
+    void fillRevisions();
+
     QLineEdit* m_serial = nullptr;
     QComboBox* m_revisions = nullptr;
     QPushButton* m_write = nullptr;
+    char m_lastRevision = '\0';
+    QByteArray m_added; // letters beyond the family's list, as boards told them
 };
 
 } // namespace stelvar
