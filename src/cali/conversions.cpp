@@ -68,6 +68,20 @@ qint32 toDigit(int sensor, float slope, float offset, float value) {
     return 0;
 }
 
+std::optional<qint64> rawDigit(int sensor, float slope, float offset, float value) {
+    double d = 0;
+    if (sensor == SensorLinear) {
+        if (slope == 0 || !std::isfinite(slope))
+            return std::nullopt;
+        d = double(std::nearbyint((value + offset) / slope));
+    } else if (curve(sensor)) {
+        d = voltsToDigits(resistanceToVolts(temperatureToResistance(value, sensor)));
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 1e15)
+        return std::nullopt;
+    return qint64(d);
+}
+
 std::optional<double> fromDigit(int sensor, double slope, double offset, qint32 raw) {
     if (sensor == SensorLinear) {
         const double v = raw * slope - offset;

@@ -47,6 +47,9 @@ double voltsToDigits(double volts);
 // other code gives 0. A zero or non-finite slope, and any result that is not a number, give
 // 0 rather than dividing by zero.
 qint32 toDigit(int sensor, float slope, float offset, float value);
+// The same raw value before it is limited to the 16 bits (a value beyond the loop's range
+// gives a raw value above 65535 or below 0); none where the conversion gives no number.
+std::optional<qint64> rawDigit(int sensor, float slope, float offset, float value);
 // The engineering value of a raw value: linear raw * slope - offset; curves 1 and 2 back
 // through the divider (a raw value of 0 or below gives 0). None when the raw value stands
 // for no positive resistance (64000 and above on the 2.56 V scale) or the result is not a

@@ -56,7 +56,10 @@ QString rowDigits(const ControlLoop& loop, int row) {
         const float v = row == looprow::Slope ? loop.Slope : loop.Offset;
         return QString::fromLatin1(boardFloatFields(double(v)).value_or("-")).trimmed();
     }
-    return byte(loopCellText(loop, row, LoopView::Digit, false).toInt());
+    const FieldStorage storage = row == looprow::InputNr  ? inputStorage()
+                                 : row == looprow::Sensor ? sensorStorage()
+                                                          : loopByteStorage();
+    return QString::number(storage.sent(loopCellText(loop, row, LoopView::Digit, false).toInt()));
 }
 
 // A row of the loop grid in the units view, also for a loop switched off (whose cells the
@@ -95,7 +98,10 @@ ParameterFields parameterFields(const BoardRef&) {
                                         std::pair{analogcolumn::SF, AnalogInput::SFField},
                                         std::pair{analogcolumn::Avg, AnalogInput::AvgField}})
             out.append({place, analogGridCell(none, 0, column), at(f, base),
-                        fieldreader::byte(base + f.offset)});
+                        fieldreader::stored(base + f.offset,
+                                            column == analogcolumn::Range ? analogRangeStorage()
+                                            : column == analogcolumn::SF  ? analogSFStorage()
+                                                                          : analogAvgStorage())});
     }
     for (int ch = 1; ch <= 16; ++ch) {
         const int base = CaliParameters::dispOffset(ch);

@@ -4,6 +4,7 @@
 // CaliParameters (2216). Arrays are 0-based as in the file: HeatSet[1..5] are the board's
 // loops, HeatSet[0] is only carried; SOStr[0] is output bit 1.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -218,5 +219,30 @@ static_assert(CaliParameters::DeltaField.end() == 2207 &&
               naturallyAligned(CaliParameters::FlowZeroField, 4) &&
               CaliParameters::FlowZeroField.offset == 2208);
 static_assert(CaliParameters::FlowSpanField.end() == CaliParameters::Size);
+
+// --- what the board keeps of each field the window edits (the memory map of transfer.h) ---
+
+// Steps, deltas and the delta interval of a loop: one byte each, 0 to 255.
+FieldStorage loopByteStorage();
+// "Input Nr": the number of an analog input, one byte.
+FieldStorage inputStorage();
+// "Sensor": one byte holding one of the board's conversions, 0 (linear), 1 or 2 (thermistor
+// curves); the board reads any other code as linear and sends its set-point as 0.
+FieldStorage sensorStorage();
+// KP, KI, KD: two bytes of thousandths, 0.000 to 65.535.
+FieldStorage gainStorage();
+// The set-point ("Target"): the loop's raw value (toDigit), two bytes. It takes the values
+// whose raw value the 16 bits carry (a thermistor loop: from absolute zero to 10000
+// degrees), shown on the loop's decimals. bordersFollow: the borders move along with it,
+// so it takes only what keeps each of them within the 16 bits too.
+FieldStorage targetStorage(const ControlLoop& loop, bool bordersFollow = false);
+// A border: two bytes holding its distance in raw values to the set-point's, an upper border
+// from the set-point up, a lower one down. It takes the values from the set-point to the end
+// of the 16 bits on its side.
+FieldStorage borderStorage(const ControlLoop& loop, bool upper);
+// The analog inputs: "Range" 1 to 7, "SF" 1 to 255, "Avg" 1 to 10, one byte each.
+FieldStorage analogRangeStorage();
+FieldStorage analogSFStorage();
+FieldStorage analogAvgStorage();
 
 } // namespace stelvar::cali

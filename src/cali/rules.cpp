@@ -2,6 +2,7 @@
 
 #include "bytes.h"
 #include "cali/conversions.h"
+#include "cali/transfer.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 
@@ -85,50 +86,62 @@ std::optional<float> cellNumber(const QString& text) {
     return single(parseNumber(text));
 }
 
-float boardGain(double typed) {
-    // Clamped first: the board's grid ends at 65.535 and a Single must hold the value.
-    return thousandthsToGain(gainToThousandths(float(qBound(-1.0, typed, 70.0))));
+// What the board's four-byte float holds of a value (1.5 as 1.49997).
+std::optional<float> boardFloat(float value) {
+    const std::optional<std::array<quint8, 4>> b = boardFloatBytes(double(value));
+    if (!b)
+        return std::nullopt;
+    return single(boardFloatValue((*b)[0], (*b)[1], (*b)[2], (*b)[3]));
+}
+
+Message refusal(int row, const char* rule) {
+    return errorMessage(QLatin1String(WrongInputText) + QLatin1Char('\n') + loopRowTitle(row) +
+                        QStringLiteral(": ") + QLatin1String(rule));
 }
 
 // Slope, Offset, Range Min and Range Max from rows 22..25.
-void takeRange(ControlLoop& loop, const ControlLoop& before, const QStringList& cells,
-               const std::function<bool(int)>& changed) {
+Message takeRange(ControlLoop& loop, const ControlLoop& before, const QStringList& cells,
+                  const std::function<bool(int)>& changed) {
     const int rows[4] = {looprow::Slope, looprow::Offset, looprow::RangeMin, looprow::RangeMax};
+    const char* const rules[4] = {"a number other than 0", "a number",
+                                  "a number other than Range Max", "a number other than Range Min"};
     const float shown[4] = {before.Slope, before.Offset, before.RangeMin, before.RangeMax};
     if (!changed(rows[0]) && !changed(rows[1]) && !changed(rows[2]) && !changed(rows[3]))
-        return;
+        return {};
+    // A thermistor loop shows "-" in these rows and has no use for them.
+    if (before.Sensor != SensorLinear)
+        return {};
     float v[4];
     for (int k = 0; k < 4; ++k) {
-        std::optional<float> value;
-        if (changed(rows[k]))
-            value = cellNumber(cells.at(rows[k]));
-        else if (before.Sensor == SensorLinear) // a thermistor loop's cells show "-"
-            value = shown[k];
+        const std::optional<float> value =
+            changed(rows[k]) ? cellNumber(cells.at(rows[k])) : std::optional<float>(shown[k]);
         if (!value)
-            return;
+            return refusal(rows[k], rules[k]);
         v[k] = *value;
     }
-    float slope = loop.Slope, offset = loop.Offset, rangeMin = loop.RangeMin,
-          rangeMax = loop.RangeMax;
+    float slope = loop.Slope, offset = loop.Offset;
+    int refusedRow = looprow::Slope;
     if (v[0] != before.Slope || v[1] != before.Offset) {
         slope = v[0];
         offset = v[1];
-        rangeMin = v[1];
-        rangeMax = v[0] * 65535.0f + v[1];
     }
     if (v[2] != before.RangeMin || v[3] != before.RangeMax) {
         slope = (v[3] - v[2]) / 65535.0f;
         offset = v[2];
-        rangeMin = v[2];
-        rangeMax = v[3];
+        refusedRow = changed(looprow::RangeMax) ? looprow::RangeMax : looprow::RangeMin;
     }
+    // The board keeps slope and offset as its four-byte floats; the range follows from them.
+    const std::optional<float> boardSlope = boardFloat(slope);
+    const std::optional<float> boardOffset = boardFloat(offset);
     // A slope of 0 would divide by zero in every conversion of the loop.
-    if (slope == 0 || !std::isfinite(slope) || !std::isfinite(rangeMax))
-        return;
-    loop.Slope = slope;
-    loop.Offset = offset;
-    loop.RangeMin = rangeMin;
-    loop.RangeMax = rangeMax;
+    if (!boardSlope || *boardSlope == 0 || !boardOffset ||
+        !std::isfinite(*boardSlope * 65535.0f + *boardOffset))
+        return refusal(refusedRow, rules[refusedRow - looprow::Slope]);
+    loop.Slope = *boardSlope;
+    loop.Offset = *boardOffset;
+    loop.RangeMin = *boardOffset;
+    loop.RangeMax = *boardSlope * 65535.0f + *boardOffset;
+    return {};
 }
 
 } // namespace
@@ -218,14 +231,24 @@ QString loopGridCell(const CaliParameters& c, int row, int column, LoopView view
     return loopCellText(c.HeatSet[size_t(column)], row, view, asDelta);
 }
 
-void takeLoopColumn(ControlLoop& loop, const QStringList& cells, LoopView view, bool asDelta) {
+Message takeLoopColumn(ControlLoop& loop, const QStringList& cells, LoopView view, bool asDelta) {
     if (!loopGridEditable(view))
-        return;
+        return {};
     const ControlLoop before = loop;
     const std::function<bool(int)> changed = [&](int row) {
         return row < cells.size() && cells.at(row) != loopCellText(before, row, view, asDelta);
     };
     const auto cell = [&](int row) { return cells.at(row); };
+    Message first;
+    // A number cell by its field's storage; the first refusal is the one told.
+    const auto entry = [&](int row, const FieldStorage& storage,
+                           double shift = 0) -> std::optional<double> {
+        const FieldEntry e =
+            takeEntry(storage, cell(row), loopRowTitle(row), QLatin1String(WrongInputText), shift);
+        if (!e.taken() && first.isEmpty())
+            first = e.refusal;
+        return e.value;
+    };
 
     if (changed(looprow::Active))
         if (const std::optional<bool> f = flagOf(cell(looprow::Active)))
@@ -235,52 +258,50 @@ void takeLoopColumn(ControlLoop& loop, const QStringList& cells, LoopView view, 
     if (changed(looprow::Unit) && !cell(looprow::Unit).isEmpty())
         loop.Units = toBytes(cell(looprow::Unit).left(UnitsLength));
 
-    if (changed(looprow::Target))
-        if (const std::optional<float> v = cellNumber(cell(looprow::Target)))
-            loop.SetTemp = *v;
     // With delta cells, borders follow a new target unless their own cell was typed; an
     // inactive loop shows no borders, so nothing of it follows.
+    const bool bordersFollow = asDelta && before.Active;
+    if (changed(looprow::Target))
+        if (const std::optional<double> v =
+                entry(looprow::Target, targetStorage(before, bordersFollow)))
+            loop.SetTemp = float(*v);
     const bool targetMoved = loop.SetTemp != before.SetTemp;
     for (int row = looprow::FastControlHi; row <= looprow::FastControlLo; ++row) {
         float& border = loop.*ValueRows[row - looprow::Target];
+        const FieldStorage storage = borderStorage(loop, row <= looprow::SlowControlHi);
         if (changed(row)) {
-            const std::optional<double> v = parseNumber(cell(row));
-            const std::optional<float> taken =
-                single(v && asDelta ? std::optional<double>(*v + double(loop.SetTemp)) : v);
-            if (taken)
-                border = *taken;
-        } else if (asDelta && targetMoved && before.Active) {
-            const std::optional<float> moved =
-                single(double(border) - double(before.SetTemp) + double(loop.SetTemp));
-            if (moved)
-                border = *moved;
+            if (const std::optional<double> v =
+                    entry(row, storage, asDelta ? double(loop.SetTemp) : 0.0))
+                border = float(*v);
+        } else if (bordersFollow && targetMoved) {
+            const double moved = double(border) - double(before.SetTemp) + double(loop.SetTemp);
+            if (const std::optional<float> f =
+                    single(storage.takes(moved) ? storage.held(moved) : moved))
+                border = *f;
         }
     }
 
-    for (int row = looprow::StepFast; row <= looprow::DeltaInterval; ++row) {
-        if (!changed(row))
-            continue;
-        const std::optional<qint32> n = parseInteger(cell(row));
-        if (n && LoopByteLimits.contains(*n))
-            loop.*ByteRows[row - looprow::StepFast] = *n;
-    }
+    for (int row = looprow::StepFast; row <= looprow::DeltaInterval; ++row)
+        if (changed(row))
+            if (const std::optional<double> v = entry(row, loopByteStorage()))
+                loop.*ByteRows[row - looprow::StepFast] = qint32(*v);
     if (changed(looprow::Hysteresis))
         if (const std::optional<bool> f = flagOf(cell(looprow::Hysteresis)))
             loop.AllowHyst = *f;
-    for (const int row : {looprow::InputNr, looprow::Sensor}) {
-        if (!changed(row))
-            continue;
-        const std::optional<qint32> n = parseInteger(cell(row));
-        if (n && InputSensorLimits.contains(*n))
-            (row == looprow::InputNr ? loop.Input : loop.Sensor) = *n;
-    }
-    for (int row = looprow::KP; row <= looprow::KD; ++row) {
-        if (!changed(row))
-            continue;
-        if (const std::optional<double> g = parseNumber(cell(row)))
-            loop.*GainRows[row - looprow::KP] = boardGain(*g);
-    }
-    takeRange(loop, before, cells, changed);
+    if (changed(looprow::InputNr))
+        if (const std::optional<double> v = entry(looprow::InputNr, inputStorage()))
+            loop.Input = qint32(*v);
+    if (changed(looprow::Sensor))
+        if (const std::optional<double> v = entry(looprow::Sensor, sensorStorage()))
+            loop.Sensor = qint32(*v);
+    for (int row = looprow::KP; row <= looprow::KD; ++row)
+        if (changed(row))
+            if (const std::optional<double> v = entry(row, gainStorage()))
+                loop.*GainRows[row - looprow::KP] = float(*v);
+    const Message range = takeRange(loop, before, cells, changed);
+    if (first.isEmpty())
+        first = range;
+    return first;
 }
 
 QString analogGridCell(const CaliParameters& c, int row, int column) {
@@ -303,19 +324,28 @@ QString analogGridCell(const CaliParameters& c, int row, int column) {
     }
 }
 
-void takeAnalogRow(AnalogInput& input, const QString& range, const QString& sf,
-                   const QString& avg) {
-    const std::pair<const QString*, std::pair<qint32*, Limits>> cells[3] = {
-        {&range, {&input.Range, RangeLimits}},
-        {&sf, {&input.SF, SFLimits}},
-        {&avg, {&input.Avg, AvgLimits}}};
-    for (const auto& [text, target] : cells) {
-        const std::optional<qint32> n = parseInteger(*text);
-        if (!n)
-            return; // the rest of the row is not read
-        if (target.second.contains(*n))
-            *target.first = *n;
+Message takeAnalogRow(AnalogInput& input, const QString& range, const QString& sf,
+                      const QString& avg) {
+    const struct {
+        const QString& text;
+        qint32& field;
+        FieldStorage storage;
+        int column;
+    } cells[] = {{range, input.Range, analogRangeStorage(), analogcolumn::Range},
+                 {sf, input.SF, analogSFStorage(), analogcolumn::SF},
+                 {avg, input.Avg, analogAvgStorage(), analogcolumn::Avg}};
+    Message first;
+    for (const auto& c : cells) {
+        if (c.text == QString::number(c.field))
+            continue;
+        const FieldEntry e = takeEntry(c.storage, c.text, QLatin1String(AnalogHeadings[c.column]),
+                                       QLatin1String(WrongInputText));
+        if (e.taken())
+            c.field = qint32(*e.value);
+        else if (first.isEmpty())
+            first = e.refusal;
     }
+    return first;
 }
 
 QString setPointBoxCaption(SetPointChannel channel) {
@@ -340,11 +370,25 @@ int trackBarPosition(float percent) {
     return TrackBarLimits.clamp(qint64(std::trunc(percent)));
 }
 
-std::optional<float> takeSetPoint(const QString& text) {
-    const std::optional<float> f = cellNumber(text);
-    if (!f || *f < 0.0f || *f > 100.0f)
-        return std::nullopt;
-    return f;
+FieldStorage setPointStorage() {
+    FieldStorage s;
+    s.bytes = 2;
+    s.low = 0;
+    s.high = 100;
+    s.decimals = 2;
+    s.single = true;
+    s.toRaw = [](double percent) -> std::optional<qint64> {
+        const std::optional<qint32> raw = setPointRaw(float(percent));
+        if (!raw)
+            return std::nullopt;
+        return *raw;
+    };
+    return s;
+}
+
+FieldEntry takeSetPoint(const QString& text, SetPointChannel channel) {
+    return takeEntry(setPointStorage(), text, setPointBoxCaption(channel),
+                     QLatin1String(WrongInputText));
 }
 
 QString setPointTrace(float percent, qint32 raw) {

@@ -55,9 +55,8 @@ constexpr int KI = 27;
 constexpr int KD = 28;
 } // namespace looprow
 
-// Limits of the loop cells: a number outside them is ignored, the field keeps its value.
-constexpr Limits LoopByteLimits{0, 255};     // steps and deltas
-constexpr Limits InputSensorLimits{0, 1000}; // "Input Nr" and "Sensor"
+// What the editor says to input a field cannot take, followed by the field's name and range.
+constexpr char WrongInputText[] = "wrong input";
 constexpr int NameLength = ControlLoop::NameCapacity;
 constexpr int UnitsLength = 6; // the window keeps six characters of a unit
 
@@ -87,17 +86,19 @@ QString loopGridCell(const CaliParameters& c, int row, int column, LoopView view
 // never rounded to its display precision by merely being looked at. Per row:
 //  - Active, Histeresis: "y", "Y", "j", "J", "1" set it; "n", "N", "0" clear it; else no change;
 //  - Name, Unit: a non-empty cell, cut to 25 and 6 characters;
-//  - Target and the borders: a number; with asDelta a border cell is the difference to the
-//    (new) target, and a new target moves the borders whose cells were not touched along,
-//    so their differences stay;
-//  - steps and deltas: a whole number 0..255; Input Nr, Sensor: 0..1000;
-//  - KP, KI, KD: a number, put on the board's grid of thousandths (0..65.535);
+//  - the numbers by the storage of their field (records.h): Target and the borders on the
+//    raw values of the loop, kept as the value the board holds (a loop of 2 units a digit
+//    holds a target of 2.5 as 2.0); with asDelta a border cell is the difference to the
+//    (new) target, and a new target moves the borders whose cells were not touched along, so
+//    their differences stay; steps and deltas 0..255, Input Nr a byte, Sensor 0..2; KP, KI,
+//    KD on the board's grid of thousandths (0.000..65.535);
 //  - Slope and Offset (thermistor loops: ignored): a new slope or offset sets the range
 //    (Range Min = Offset, Range Max = Slope * 65535 + Offset); a new Range Min or Max sets
-//    the slope and offset from the range. A result with a slope of 0 or not a finite number
-//    is refused as a whole.
-// Text that is not a number, or a number out of its limits, leaves the field as it was.
-void takeLoopColumn(ControlLoop& loop, const QStringList& cells, LoopView view, bool asDelta);
+//    the slope and offset from the range. Slope and offset are kept as the board's four-byte
+//    floats hold them. A result with a slope of 0 or not a finite number is refused whole.
+// A cell the loop cannot take leaves its field as it was. Returns the message of the first
+// cell refused ("wrong input", the row's title and its range), else none.
+Message takeLoopColumn(ControlLoop& loop, const QStringList& cells, LoopView view, bool asDelta);
 
 // --- analog-input grid: row 0 the headings, rows 1..8 inputs 0..7 ---
 
@@ -112,15 +113,12 @@ constexpr int SF = 3;
 constexpr int Avg = 4;
 } // namespace analogcolumn
 
-constexpr Limits RangeLimits{1, 7};
-constexpr Limits SFLimits{1, 256};
-constexpr Limits AvgLimits{1, 10};
-
 // "", "Name", "Range", "SF", "Avg"; then "1".."8", "MF1".."Press_UV" and the numbers.
 QString analogGridCell(const CaliParameters& c, int row, int column);
-// Takes one row: Range, SF, Avg in this order, each when within its limits. A cell that is
-// not a whole number ends the row: the cells to its right are not read.
-void takeAnalogRow(AnalogInput& input, const QString& range, const QString& sf, const QString& avg);
+// Takes one row: Range, SF, Avg, each cell that differs from what the grid shows, by its
+// storage (records.h). Returns the message of the first cell refused, else none.
+Message takeAnalogRow(AnalogInput& input, const QString& range, const QString& sf,
+                      const QString& avg);
 
 // --- set-points ---
 
@@ -133,8 +131,12 @@ constexpr int TrackBarTickStep = 10;
 // The entry shows two decimals; the track bar the whole percent (12.5 shows 12).
 QString setPointText(float percent);
 int trackBarPosition(float percent);
-// A typed set-point: a number from 0 to 100, else none (the entry shows the old one again).
-std::optional<float> takeSetPoint(const QString& text);
+// What the board takes as a set-point: 0.00 to 100.00 percent, sent as two bytes of
+// percent * 655.35.
+FieldStorage setPointStorage();
+// A typed set-point by that storage; refused: "wrong input", the box's caption and the range
+// (the entry shows the old one again).
+FieldEntry takeSetPoint(const QString& text, SetPointChannel channel);
 // The label after a set-point was sent: "Value: 50 i: 32768".
 QString setPointTrace(float percent, qint32 raw);
 

@@ -75,9 +75,13 @@ FieldReader integer(int offset) {
 }
 
 FieldReader byte(int offset) {
-    return [offset](const ImageReader& r) {
+    return stored(offset, wholeNumber(1, 0, 255));
+}
+
+FieldReader stored(int offset, const FieldStorage& storage) {
+    return [offset, storage](const ImageReader& r) {
         const qint32 v = r.i32(offset);
-        return FieldValue{QString::number(v), QString::number(qBound(0, v, 255))};
+        return FieldValue{QString::number(v), QString::number(storage.sent(v))};
     };
 }
 

@@ -5,6 +5,7 @@
 // image); reading a value, comparing two sets and taking a field over from another set are
 // the same for every family.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -86,6 +87,8 @@ namespace fieldreader {
 FieldReader integer(int offset);
 // Shown as kept (Int32); the board gets it limited to a byte, 0..255.
 FieldReader byte(int offset);
+// A whole number shown as kept (Int32); the board gets what its storage sends.
+FieldReader stored(int offset, const FieldStorage& storage);
 // A whole number kept in the file only (Int32).
 FieldReader fileInteger(int offset);
 // "yes" / "no"; sent as 1 / 0 unless the board never gets it.

@@ -11,7 +11,7 @@ FieldReader range(int offset) {
         const qint32 v = r.i32(offset);
         const int item = rangeListIndex(v);
         return FieldValue{item < 0 ? QString::number(v) : QLatin1String(RangeTexts[size_t(item)]),
-                          QString::number(qBound(0, v, 255))};
+                          QString::number(rangeStorage().sent(v))};
     };
 }
 
@@ -31,9 +31,9 @@ ParameterFields parameterFields(const BoardRef&) {
             field("Range", AnalogChannel::RangeField,
                   range(base + AnalogChannel::RangeField.offset));
             field("SF Value", AnalogChannel::SFField,
-                  fieldreader::byte(base + AnalogChannel::SFField.offset));
+                  fieldreader::stored(base + AnalogChannel::SFField.offset, sfStorage()));
             field("Averages", AnalogChannel::AverageField,
-                  fieldreader::byte(base + AnalogChannel::AverageField.offset));
+                  fieldreader::stored(base + AnalogChannel::AverageField.offset, averageStorage()));
         }
     }
     ParameterField serial{{},

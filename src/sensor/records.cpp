@@ -2,6 +2,18 @@
 
 namespace stelvar::sensor {
 
+FieldStorage sfStorage() {
+    return wholeNumber(1, 0, 255);
+}
+
+FieldStorage averageStorage() {
+    return wholeNumber(1, 0, 10);
+}
+
+FieldStorage rangeStorage() {
+    return wholeNumber(1, 0, 7);
+}
+
 // The fields of one AnalogChannel, for both directions.
 template <class Record, class Io> void analogChannelFields(Record& r, Io& io, int base) {
     io.text(at(AnalogChannel::NameField, base), r.Name);

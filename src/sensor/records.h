@@ -4,6 +4,7 @@
 // with one entry per sensor-board address 0..15, eight analog channels each.
 // Arrays are 0-based here: AnalogSet[k][0] is channel 1 of entry k, SOStr[0] is output 1.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -32,6 +33,12 @@ struct AnalogChannel {
 
     bool operator==(const AnalogChannel&) const = default;
 };
+
+// What the board keeps of a channel's numbers, one byte each in its table: "SF Value" 0 to
+// 255, "Averages" 0 to 10, the range an index 0 to 7 into the range list.
+FieldStorage sfStorage();
+FieldStorage averageStorage();
+FieldStorage rangeStorage();
 
 static_assert(AnalogChannel::NameField.end() == 26);
 static_assert(naturallyAligned(AnalogChannel::RangeField, 4) &&

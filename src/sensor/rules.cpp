@@ -27,22 +27,6 @@ int rangeListIndex(qint32 range) {
     return range >= 0 && range < RangeCount ? range : -1;
 }
 
-bool takeSF(AnalogChannel& channel, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (!n)
-        return false;
-    channel.SF = SFLimits.clamp(*n);
-    return true;
-}
-
-bool takeAverage(AnalogChannel& channel, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (!n)
-        return false;
-    channel.Average = AverageLimits.clamp(*n);
-    return true;
-}
-
 void takeName(AnalogChannel& channel, const QString& text) {
     channel.Name = toBytes(text.left(AnalogChannel::NameCapacity));
 }
@@ -59,15 +43,27 @@ QByteArray serialOfField(const QString& text) {
 Outcome takeEdits(SensorModel& model, const ChannelEdits& edits) {
     AnalogChannel& channel = model.currentChannel();
     // Every field is taken on its own: a bad number does not cost the other edits.
-    bool readable = takeSF(channel, edits.sf);
-    readable = takeAverage(channel, edits.average) && readable;
+    Message refused;
+    const auto number = [&refused](const QString& text, qint32& field, const FieldStorage& storage,
+                                   const char* name) {
+        if (text == QString::number(field))
+            return;
+        const FieldEntry e =
+            takeEntry(storage, text, QLatin1String(name), QLatin1String(WrongInputText));
+        if (e.taken())
+            field = qint32(*e.value);
+        else if (refused.isEmpty())
+            refused = e.refusal;
+    };
+    number(edits.sf, channel.SF, sfStorage(), "SF Value");
+    number(edits.average, channel.Average, averageStorage(), "Averages");
     takeName(channel, edits.name);
     if (edits.serial != QLatin1String(UnreadSerialNumber))
         model.set.SN = model.boardSerial = serialOfField(edits.serial);
     model.holdsDefaults = false;
     takeRange(channel, edits.rangeListIndex);
-    if (!readable)
-        return Outcome::failure(errorMessage(QStringLiteral("wrong input")));
+    if (!refused.isEmpty())
+        return Outcome::failure(refused);
     return Outcome::success();
 }
 

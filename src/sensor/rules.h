@@ -28,10 +28,8 @@ qint32 startingEntry(qint32 address, qint32 shownEntry);
 
 // --- the fields of the shown channel ---
 
-// Scale factor and averages: a number outside the range is clamped (SF 300 is kept as 255,
-// Average 15 as 10, -4 as 0); unreadable text is refused and the field keeps its value.
-constexpr Limits SFLimits{0, 255};
-constexpr Limits AverageLimits{0, 10};
+// What the editor says to a number a field cannot take; the field's name and range follow.
+constexpr char WrongInputText[] = "wrong input";
 
 // The texts of the range list, item i shows Range i.
 constexpr int RangeCount = 8;
@@ -39,9 +37,6 @@ extern const std::array<const char*, RangeCount> RangeTexts;
 // The list item that shows range; -1 (no item) for a range outside 0-7, as a file may bring.
 int rangeListIndex(qint32 range);
 
-// Each returns false, leaving the channel alone, when the text is not a whole number.
-bool takeSF(AnalogChannel& channel, const QString& text);
-bool takeAverage(AnalogChannel& channel, const QString& text);
 // The first 25 characters of the text; 8-bit (a character outside Latin-1 becomes "?").
 void takeName(AnalogChannel& channel, const QString& text);
 // A picked range list item; -1 (nothing picked, as after a range outside 0-7 was shown)
@@ -62,11 +57,13 @@ struct ChannelEdits {
     int rangeListIndex = -1;
 };
 // Takes the edits into the shown channel (model.entry, model.channel), the serial number into
-// both the file's (set.SN) and the board's (boardSerial), and clears holdsDefaults. A field
-// that is not a number keeps its value while the other fields are taken; the outcome then
-// fails with "wrong input". A serial number field that still reads "-----" says only that the
-// board did not tell its number: both serial numbers stay as they are, so that a channel edit
-// after a failed read does not put "-----" into the parameter file.
+// both the file's (set.SN) and the board's (boardSerial), and clears holdsDefaults. "SF
+// Value" and "Averages" are taken when their text differs from what they show, by what the
+// board keeps of them (records.h): a text they cannot take leaves the field as it was while
+// the other fields are taken, and the outcome fails with "wrong input", the field's name and
+// its range ("wrong input\nSF Value: 0 to 255"). A serial number field that still reads "-----"
+// says only that the board did not tell its number: both serial numbers stay as they are, so that a
+// channel edit after a failed read does not put "-----" into the parameter file.
 Outcome takeEdits(SensorModel& model, const ChannelEdits& edits);
 
 // --- captions ---

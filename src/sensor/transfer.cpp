@@ -10,28 +10,29 @@
 namespace stelvar::sensor {
 namespace {
 
-// Only bytes go to the board: a longer or negative field would not parse there.
-constexpr Limits ByteLimits{0, 255};
-
-// The six blocks of an entry in write order: the field and the first channel (0-based).
+// The six blocks of an entry in write order: the field, what the board keeps of it and the
+// first channel (0-based).
 struct TableBlock {
     qint32 AnalogChannel::*field;
+    FieldStorage (*storage)();
     int firstChannel;
 };
-constexpr std::array<TableBlock, BlocksPerEntry> TableBlocks{{
-    {&AnalogChannel::SF, 0},
-    {&AnalogChannel::SF, 4},
-    {&AnalogChannel::Range, 0},
-    {&AnalogChannel::Range, 4},
-    {&AnalogChannel::Average, 0},
-    {&AnalogChannel::Average, 4},
+const std::array<TableBlock, BlocksPerEntry> TableBlocks{{
+    {&AnalogChannel::SF, sfStorage, 0},
+    {&AnalogChannel::SF, sfStorage, 4},
+    {&AnalogChannel::Range, rangeStorage, 0},
+    {&AnalogChannel::Range, rangeStorage, 4},
+    {&AnalogChannel::Average, averageStorage, 0},
+    {&AnalogChannel::Average, averageStorage, 4},
 }};
 
 QByteArray tableWriteCommand(const ParameterSet& set, const QByteArray& addressText, int k, int b) {
     const TableBlock& block = TableBlocks[size_t(b)];
     const Entry& entry = set.AnalogSet[size_t(k)];
+    // Only bytes go to the board: a longer or negative field would not parse there.
+    const FieldStorage storage = block.storage();
     const auto byte = [&](int i) {
-        return ByteLimits.clamp(entry[size_t(block.firstChannel + i)].*block.field);
+        return qint32(storage.sent(entry[size_t(block.firstChannel + i)].*block.field));
     };
     return writeCommand(addressText, blockAddress(k, b), byte(0), byte(1), byte(2), byte(3));
 }

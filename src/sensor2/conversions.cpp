@@ -199,24 +199,29 @@ double valueFromDigits(int sensor, double slope, double offset, qint32 valueLo, 
 
 QString displayText(double value, int sensor) {
     QString trace;
+    QString countText; // the count as a conversion writes it; shown as the board holds it
     qint32 d = 0;
     if (isThermistor(sensor)) {
         const double r = temperatureToResistance(static_cast<float>(value), sensor, trace);
-        d = voltsToDigits(resistanceToVolts(r, sensor, trace), trace);
+        d = voltsToDigits(resistanceToVolts(r, sensor, trace), countText);
     } else if (sensor == SensorThermocouple || sensor == SensorThermocouple1000) {
         const double v = value * (sensor == SensorThermocouple ? ThermocoupleVoltPerDegree
                                                                : Thermocouple1000VoltPerDegree);
         trace += formatFixed(v, 2) + QStringLiteral(" V ");
-        d = voltsToDigits(v, trace);
+        d = voltsToDigits(v, countText);
     } else {
         // Per cent, plain counts and codes the editor does not know all show the value with
         // the percent unit text; only code 0 scales it.
         trace += formatFixed(value, 2) + QStringLiteral(" % ");
-        d = sensor == SensorPercent ? percentToDigits(value, trace) : valueToCount(value, trace);
+        d = sensor == SensorPercent ? percentToDigits(value, countText)
+                                    : valueToCount(value, countText);
     }
-    const CountBytes bytes = splitCount(d);
-    trace += QStringLiteral(" MSB: ") + padded(bytes.hi, 3) + QStringLiteral(" LSB: ") +
-             padded(bytes.lo, 3);
+    // The board keeps the count in two bytes: a value beyond them (from a file) shows the
+    // count it is limited to, never a byte above 255 or below 0.
+    const qint32 held = qBound(0, d, 65535);
+    const CountBytes bytes = splitCount(held);
+    trace += padded(held, 4) + QStringLiteral(" MSB: ") + padded(bytes.hi, 3) +
+             QStringLiteral(" LSB: ") + padded(bytes.lo, 3);
     return QStringLiteral(" grdC ") + trace;
 }
 

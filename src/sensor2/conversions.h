@@ -90,7 +90,8 @@ double valueFromDigits(int sensor, double slope, double offset, qint32 valueLo, 
 
 // " grdC " + the trace of the loop's conversion + " MSB: " hhh + " LSB: " lll, e.g.
 // " grdC 50.00 % 32767 MSB: 127 LSB: 255" for code 0 and 50. An unknown code shows the value
-// like code 0 and the plain count like code 10.
+// like code 0 and the plain count like code 10. The count and its bytes are those two bytes
+// can hold: a count beyond them shows as 0 or 65535.
 QString displayText(double value, int sensor);
 
 } // namespace stelvar::sensor2

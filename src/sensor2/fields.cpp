@@ -36,7 +36,7 @@ FieldReader loopValue(int loopBase, int offset) {
         const float v = r.single(loopBase + offset);
         const qint32 sensor = r.i32(loopBase + HeaterLoop::SensorField.offset);
         return FieldValue{formatFixed(double(v), 2) + unitOf(sensor),
-                          QString::number(valueToDigits(double(v), sensor))};
+                          QString::number(temperatureStorage(sensor).sent(double(v)))};
     };
 }
 
@@ -103,10 +103,16 @@ ParameterFields parameterFields(const BoardRef& board) {
             const int c = set + DataSet::analogOffset(k);
             add(place, QStringLiteral("Name"), at(AnalogChannel::NameField, c),
                 fieldreader::text(at(AnalogChannel::NameField, c)));
-            for (const auto& [name, f] : {std::pair{"Range", AnalogChannel::RangeField},
-                                          std::pair{"SF", AnalogChannel::SFField},
-                                          std::pair{"Average", AnalogChannel::AverageField}})
-                add(place, QLatin1String(name), at(f, c), fieldreader::integer(c + f.offset));
+            const struct {
+                const char* name;
+                Field field;
+                FieldStorage (*storage)();
+            } numbers[] = {{"Range", AnalogChannel::RangeField, rangeStorage},
+                           {"SF", AnalogChannel::SFField, sfStorage},
+                           {"Average", AnalogChannel::AverageField, averageStorage}};
+            for (const auto& n : numbers)
+                add(place, QLatin1String(n.name), at(n.field, c),
+                    fieldreader::stored(c + n.field.offset, n.storage()));
         }
         for (int h = 0; i < s.heaterSets && h < s.loops; ++h) {
             const QString place = QStringLiteral("Set %1 Loop %2").arg(i).arg(h);
@@ -117,8 +123,9 @@ ParameterFields parameterFields(const BoardRef& board) {
             const auto value = [&](const char* name, Field f) {
                 field(name, f, loopValue(l, f.offset));
             };
-            const auto number = [&](const char* name, Field f) {
-                field(name, f, fieldreader::integer(l + f.offset));
+            const auto number = [&](const char* name, Field f,
+                                    const FieldStorage& storage = stepStorage()) {
+                field(name, f, fieldreader::stored(l + f.offset, storage));
             };
             field("Name", HeaterLoop::NameField, fieldreader::text(at(HeaterLoop::NameField, l)));
             field("Sensor", HeaterLoop::SensorField,
@@ -137,8 +144,8 @@ ParameterFields parameterFields(const BoardRef& board) {
             number("Delta Slow", HeaterLoop::DeltaSlowField);
             number("Delta Mid", HeaterLoop::DeltaMidField);
             number("Delta Fast", HeaterLoop::DeltaFastField);
-            number("Delta Intervall", HeaterLoop::DeltaIntField);
-            number("AVG", HeaterLoop::AVGField);
+            number("Delta Intervall", HeaterLoop::DeltaIntField, deltaIntervalStorage());
+            number("AVG", HeaterLoop::AVGField, wholeNumber(1, 0, 255));
             field("No Hysteresis", HeaterLoop::AllowHystField,
                   fieldreader::flag(l + HeaterLoop::AllowHystField.offset));
             field("use PID", HeaterLoop::UsePIDField,

@@ -3,6 +3,7 @@
 // file (.ssg) stores them: AnalogChannel (36 bytes), HeaterLoop (124), DataSet (900).
 // Arrays are 0-based here: AnalogSet[0] is analog channel 1, SOStr[0] is output bit 1.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -146,6 +147,29 @@ struct DataSet {
 
     bool operator==(const DataSet&) const = default;
 };
+
+// --- what the board keeps of each field the window edits (its memory map: transfer.h) ---
+
+// An analog channel, one byte each: "Range" 0 to 8, "SF" 3 to 255, "Average" 1 to 25.
+FieldStorage rangeStorage();
+FieldStorage sfStorage();
+FieldStorage averageStorage();
+// A set-point or border: the 16-bit count of the loop's sensor code (conversions.h). A per
+// cent loop takes 0 to 100 and a count loop 0 to 65535.99, and holds the whole number the
+// board gets of it (50.7 % as 50, as a read gives it back); a thermistor takes from absolute
+// zero to 10000 degrees while its count stays within the 16 bits (the cooler input ends
+// further up), a thermocouple from 0 to about 512 and 1536 degrees, each on two decimals.
+constexpr double LowestTemperature = -273.15;
+constexpr double HighestTemperature = 10000.0;
+FieldStorage temperatureStorage(int sensor);
+// The set-point; bordersFollow: the borders keep their distance to it (the window's delta
+// mode), so it takes only what keeps each of them within its own storage too.
+FieldStorage setTempStorage(const HeaterLoop& loop, bool bordersFollow);
+// Steps and deltas 0 to 255, the delta interval 1 to 30 seconds: one byte each.
+FieldStorage stepStorage();
+FieldStorage deltaIntervalStorage();
+// The PID gains: two bytes of thousandths, 0.000 to 65.535.
+FieldStorage gainStorage();
 
 static_assert(DataSet::SensorNameField.end() == 25);
 static_assert(naturallyAligned(DataSet::AnalogSetField, 4) && DataSet::AnalogSetField.offset == 28);

@@ -7,36 +7,45 @@
 
 namespace stelvar::sensor2 {
 
-void takeRange(AnalogChannel& channel, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (!n)
-        channel.Range = UnreadableRange;
-    else if (RangeLimits.contains(*n))
-        channel.Range = *n;
+namespace {
+
+Message takeCell(qint32& field, const QString& text, const FieldStorage& storage,
+                 const char* name) {
+    if (text == QString::number(field))
+        return {};
+    const FieldEntry e =
+        takeEntry(storage, text, QLatin1String(name), QLatin1String(WrongInputText));
+    if (e.taken())
+        field = qint32(*e.value);
+    return e.refusal;
 }
 
-void takeSF(AnalogChannel& channel, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (n && SFLimits.contains(*n))
-        channel.SF = *n;
+} // namespace
+
+Message takeRange(AnalogChannel& channel, const QString& text) {
+    return takeCell(channel.Range, text, rangeStorage(), "Range");
 }
 
-void takeAverage(AnalogChannel& channel, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (n && AverageLimits.contains(*n))
-        channel.Average = *n;
+Message takeSF(AnalogChannel& channel, const QString& text) {
+    return takeCell(channel.SF, text, sfStorage(), "SF");
 }
 
-float boardGain(double typed) {
-    return thousandthsToGain(gainToThousandths(float(typed)));
+Message takeAverage(AnalogChannel& channel, const QString& text) {
+    return takeCell(channel.Average, text, averageStorage(), "Average");
 }
 
-float borderFromDelta(double delta, float setPoint) {
-    return float(delta + double(setPoint));
-}
-
-double deltaOfBorder(float border, float setPoint) {
-    return double(border) - double(setPoint);
+void moveSetTemp(HeaterLoop& loop, float setTemp, bool bordersFollow) {
+    if (bordersFollow) {
+        const FieldStorage border = temperatureStorage(loop.Sensor);
+        for (float HeaterLoop::*b :
+             {&HeaterLoop::FastControlBorderLo, &HeaterLoop::FastControlBorderHi,
+              &HeaterLoop::MidControlBorderLo, &HeaterLoop::MidControlBorderHi,
+              &HeaterLoop::SlowControlBorderLo, &HeaterLoop::SlowControlBorderHi}) {
+            const double moved = double(loop.*b) - double(loop.SetTemp) + double(setTemp);
+            loop.*b = float(border.takes(moved) ? border.held(moved) : moved);
+        }
+    }
+    loop.SetTemp = setTemp;
 }
 
 qint64 cycleTimeMs(const DataSet& set) {

@@ -1,7 +1,8 @@
 #pragma once
 // The board's rules for what the editor takes from the user, and what it shows per board
-// type: the limits of every field, the gain grid, borders typed as deltas to the set-point,
-// the cycle time, the output captions and where the UV set-point belongs.
+// type: the fields of the analog grid and the heater loop with what the board keeps of them
+// (records.h), the family's texts for input they cannot take, borders following the
+// set-point, the cycle time, the output captions and where the UV set-point belongs.
 
 #include "numbers.h"
 #include "sensor2/records.h"
@@ -12,30 +13,21 @@
 
 namespace stelvar::sensor2 {
 
-// Heater loop fields, clamped to their range when taken.
-constexpr Limits StepLimits{0, 255};         // StepFast, StepMid, StepSlow, Step
-constexpr Limits DeltaLimits{0, 255};        // DeltaFast, DeltaMid, DeltaSlow
-constexpr Limits DeltaIntervalLimits{1, 30}; // DeltaInt, seconds
+// What the editor says to input a field cannot take, followed by the field's name and range:
+// the heater edits and the analog grid, and the set-point of the "PID" tab.
+constexpr char WrongInputText[] = "wrong input (861)";
+constexpr char PidSetPointWrongInputText[] = "Wrong input (790)";
 
-// Analog channel fields: a value outside its range is ignored, the field keeps what it had.
-constexpr Limits RangeLimits{0, 8};
-constexpr Limits SFLimits{3, 255};
-constexpr Limits AverageLimits{1, 25};
-// An unreadable Range cell counts as this range and is stored.
-constexpr qint32 UnreadableRange = 1;
+// Takes the grid's text of one analog field ("Range", "SF", "Average") into the channel when
+// it differs from what the grid shows, by the field's storage (records.h). Returns why it was
+// refused, else none; a refused field keeps its value.
+Message takeRange(AnalogChannel& channel, const QString& text);
+Message takeSF(AnalogChannel& channel, const QString& text);
+Message takeAverage(AnalogChannel& channel, const QString& text);
 
-// Takes the grid's text of one analog field into the channel by the rules above.
-void takeRange(AnalogChannel& channel, const QString& text);
-void takeSF(AnalogChannel& channel, const QString& text);
-void takeAverage(AnalogChannel& channel, const QString& text);
-
-// A gain as the board will keep it: on its grid of thousandths, 0 to 65.535 (1.23456 gives
-// 1.234).
-float boardGain(double typed);
-
-// A border typed as a delta to the set-point, and the delta shown for a border.
-float borderFromDelta(double delta, float setPoint);
-double deltaOfBorder(float border, float setPoint);
+// A new set-point; with bordersFollow (the window's delta mode) every border keeps its
+// distance to it, each held as its storage holds it.
+void moveSetTemp(HeaterLoop& loop, float setTemp, bool bordersFollow);
 
 // The time one round of the analog inputs takes: every channel but 8 is sampled SF times
 // 24 double conversions of 1/32768 s each, rounded half to even (SF 128 everywhere: 1688).

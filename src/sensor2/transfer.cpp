@@ -15,19 +15,20 @@ namespace {
 struct AnalogGroup {
     int offset;
     qint32 AnalogChannel::*field;
+    FieldStorage (*storage)();
     int firstChannel; // 0-based; the +8, +24 and +40 groups carry two channels
     int channels;
 };
-constexpr std::array<AnalogGroup, 9> AnalogGroups{{
-    {0, &AnalogChannel::Average, 0, 4},
-    {4, &AnalogChannel::Average, 4, 4},
-    {8, &AnalogChannel::Average, 8, 2},
-    {16, &AnalogChannel::Range, 0, 4},
-    {20, &AnalogChannel::Range, 4, 4},
-    {24, &AnalogChannel::Range, 8, 2},
-    {32, &AnalogChannel::SF, 0, 4},
-    {36, &AnalogChannel::SF, 4, 4},
-    {40, &AnalogChannel::SF, 8, 2},
+const std::array<AnalogGroup, 9> AnalogGroups{{
+    {0, &AnalogChannel::Average, averageStorage, 0, 4},
+    {4, &AnalogChannel::Average, averageStorage, 4, 4},
+    {8, &AnalogChannel::Average, averageStorage, 8, 2},
+    {16, &AnalogChannel::Range, rangeStorage, 0, 4},
+    {20, &AnalogChannel::Range, rangeStorage, 4, 4},
+    {24, &AnalogChannel::Range, rangeStorage, 8, 2},
+    {32, &AnalogChannel::SF, sfStorage, 0, 4},
+    {36, &AnalogChannel::SF, sfStorage, 4, 4},
+    {40, &AnalogChannel::SF, sfStorage, 8, 2},
 }};
 
 // The analog reads have no blank between the length field and the carriage return.
@@ -140,7 +141,15 @@ void writeHeaterLoops(Exchange& ex, const Sensor2Model& m, WriteScope scope, boo
             const int n = 4 * i + h;
             const int block = HeaterBlockBase + 32 * n;
             const int gains = GainBlockBase + 8 * n;
-            const auto digits = [&](float v) { return splitCount(valueToDigits(v, hs.Sensor)); };
+            // Every field goes out as its storage sends it: limited to what its bytes carry.
+            const FieldStorage temperature = temperatureStorage(hs.Sensor);
+            const auto digits = [&](float v) {
+                return splitCount(qint32(temperature.sent(double(v))));
+            };
+            const FieldStorage step = stepStorage(), byte = wholeNumber(1, 0, 255);
+            const auto one = [](const FieldStorage& storage, qint32 v) {
+                return qint32(storage.sent(v));
+            };
             const CountBytes set = digits(hs.SetTemp), fastLo = digits(hs.FastControlBorderLo),
                              midLo = digits(hs.MidControlBorderLo),
                              slowLo = digits(hs.SlowControlBorderLo),
@@ -161,10 +170,13 @@ void writeHeaterLoops(Exchange& ex, const Sensor2Model& m, WriteScope scope, boo
             send(true, block + 0, set.lo, set.hi, fastLo.lo, fastLo.hi);
             send(all, block + 4, midLo.lo, midLo.hi, slowLo.lo, slowLo.hi);
             send(all, block + 8, fastHi.lo, fastHi.hi, midHi.lo, midHi.hi);
-            send(all, block + 12, slowHi.lo, slowHi.hi, hs.StepFast, hs.StepMid);
-            send(true, block + 16, hs.StepSlow, hs.AllowHyst ? 1 : 0, hs.Sensor, hs.DeltaFast);
-            send(all, block + 20, hs.DeltaMid, hs.DeltaSlow, hs.AVG, hs.DeltaInt);
-            send(true, block + 24, hs.Step, hs.UsePID ? 1 : 0, kp.lo, kp.hi);
+            send(all, block + 12, slowHi.lo, slowHi.hi, one(step, hs.StepFast),
+                 one(step, hs.StepMid));
+            send(true, block + 16, one(step, hs.StepSlow), hs.AllowHyst ? 1 : 0,
+                 one(byte, hs.Sensor), one(step, hs.DeltaFast));
+            send(all, block + 20, one(step, hs.DeltaMid), one(step, hs.DeltaSlow),
+                 one(byte, hs.AVG), one(deltaIntervalStorage(), hs.DeltaInt));
+            send(true, block + 24, one(step, hs.Step), hs.UsePID ? 1 : 0, kp.lo, kp.hi);
             send(true, block + 28, ki.lo, ki.hi, kd.lo, kd.hi);
             send(true, gains + 0, kpKeil.lo, kpKeil.hi, kiKeil.lo, kiKeil.hi);
             send(true, gains + 4, kdKeil.lo, kdKeil.hi, 0, 0);
@@ -179,8 +191,10 @@ Outcome writeBoard(Exchange& ex, const Sensor2Model& m, WriteScope scope,
     for (int i = sets.first; i <= sets.last; ++i) {
         for (const AnalogGroup& g : AnalogGroups) {
             std::array<qint32, 4> bytes{0, 0, 0, 0}; // unused bytes go out as 000
+            const FieldStorage storage = g.storage();
             for (int c = 0; c < g.channels; ++c)
-                bytes[c] = m.dataSets[i].AnalogSet[g.firstChannel + c].*g.field;
+                bytes[c] =
+                    qint32(storage.sent(m.dataSets[i].AnalogSet[g.firstChannel + c].*g.field));
             const QByteArray command =
                 writeCommand(ex.addressText(), AnalogBlockBase + 64 * i + g.offset, bytes[0],
                              bytes[1], bytes[2], bytes[3]);

@@ -4,6 +4,7 @@
 #include "valve/conversions.h"
 #include "valve/rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace stelvar::valve {
@@ -15,16 +16,30 @@ FieldReader temperature(int loopBase, int offset) {
         const float v = r.single(loopBase + offset);
         const qint32 sensor = r.i32(loopBase + HeaterLoop::SensorField.offset);
         return FieldValue{formatFixed(double(v), 2) + QStringLiteral(" \u00B0C"),
-                          QString::number(boardValue(double(v), sensor))};
+                          QString::number(temperatureStorage(sensor).sent(double(v)))};
     };
 }
 
-// A gain: the board keeps two bytes.
-FieldReader gain(int offset) {
-    return [offset](const ImageReader& r) {
-        const qint32 v = r.i32(offset);
-        return FieldValue{QString::number(v), QString::number(qBound(0, v, MaxBoardValue))};
+// Where the file keeps a whole-number field of a loop.
+Field fieldOf(qint32 HeaterLoop::*member) {
+    const std::pair<qint32 HeaterLoop::*, Field> fields[] = {
+        {&HeaterLoop::StepFast, HeaterLoop::StepFastField},
+        {&HeaterLoop::StepMid, HeaterLoop::StepMidField},
+        {&HeaterLoop::StepSlow, HeaterLoop::StepSlowField},
+        {&HeaterLoop::Step, HeaterLoop::StepField},
+        {&HeaterLoop::DeltaFast, HeaterLoop::DeltaFastField},
+        {&HeaterLoop::DeltaMid, HeaterLoop::DeltaMidField},
+        {&HeaterLoop::DeltaSlow, HeaterLoop::DeltaSlowField},
+        {&HeaterLoop::DeltaInt, HeaterLoop::DeltaIntField},
+        {&HeaterLoop::AVG, HeaterLoop::AVGField},
+        {&HeaterLoop::KP, HeaterLoop::KPField},
+        {&HeaterLoop::KI, HeaterLoop::KIField},
+        {&HeaterLoop::KD, HeaterLoop::KDField},
     };
+    for (const auto& [m, f] : fields)
+        if (m == member)
+            return f;
+    return HeaterLoop::StepField;
 }
 
 // The temperature rows of the "Factors" group, top to bottom, with their fields.
@@ -56,23 +71,20 @@ ParameterFields parameterFields(const BoardRef&) {
         byte("Sensor", HeaterLoop::SensorField);
         for (const auto& [row, f] : TemperatureRows)
             field(rowCaption(row, i), f, temperature(l, f.offset));
-        byte("StepFast", HeaterLoop::StepFastField);
-        byte("StepMid", HeaterLoop::StepMidField);
-        byte("StepSlow", HeaterLoop::StepSlowField);
-        byte("Step", HeaterLoop::StepField);
-        byte("Delta Fast", HeaterLoop::DeltaFastField);
-        byte("Delta Mid", HeaterLoop::DeltaMidField);
-        byte("Delta Slow", HeaterLoop::DeltaSlowField);
-        byte("DeltaIntervall", HeaterLoop::DeltaIntField);
-        byte("Averages", HeaterLoop::AVGField);
+        // The whole numbers as the board keeps them; the gains after the two flags.
+        const auto number = [&](const NumberField& n) {
+            const Field f = fieldOf(n.field);
+            field(QLatin1String(n.caption), f, fieldreader::stored(l + f.offset, n.storage()));
+        };
+        for (size_t k = 0; k < NumberFields.size(); ++k)
+            if (std::find(GainFields.begin(), GainFields.end(), int(k)) == GainFields.end())
+                number(NumberFields[k]);
         field(QStringLiteral("No Hysteresis"), HeaterLoop::AllowHystField,
               fieldreader::flag(l + HeaterLoop::AllowHystField.offset));
         field(QStringLiteral("use PID"), HeaterLoop::UsePIDField,
               fieldreader::flag(l + HeaterLoop::UsePIDField.offset));
-        for (const auto& [name, f] :
-             {std::pair{"KP", HeaterLoop::KPField}, std::pair{"KI", HeaterLoop::KIField},
-              std::pair{"KD", HeaterLoop::KDField}})
-            field(QLatin1String(name), f, gain(l + f.offset));
+        for (const int k : GainFields)
+            number(NumberFields[size_t(k)]);
     }
     ParameterField serial{{},
                           QStringLiteral("SerialNr:"),

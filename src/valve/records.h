@@ -3,6 +3,7 @@
 // (.vfg) stores it: HeaterLoop (112 bytes), ParameterSet (3600 bytes, 32 loops, the serial
 // number, the output bits and the delta flag). SOStr[0] is output bit 1.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -117,5 +118,25 @@ static_assert(ParameterSet::HeatSetField.end() == ParameterSet::SNField.offset &
 static_assert(ParameterSet::SNField.end() == ParameterSet::SOStrField.offset &&
               ParameterSet::SOStrField.end() == ParameterSet::DeltaField.offset);
 static_assert(ParameterSet::DeltaField.end() + 1 == ParameterSet::Size);
+
+// --- what the board keeps of each field the window edits (the loop block of transfer.h) ---
+
+// A set-point or border: the raw value of the loop's sensor type (conversions.h), two bytes.
+// It takes temperatures from absolute zero to 10000 degrees whose raw value the 16 bits carry
+// (type 100, the linear sensor: 0.00 to 8001.95), on two decimals: the board is never read
+// back, so a temperature counts as its edit shows it.
+constexpr double LowestTemperature = -273.15;
+constexpr double HighestTemperature = 10000.0;
+FieldStorage temperatureStorage(int sensor);
+// The set-point; bordersFollow: the borders keep their distance to it (the set's Delta), so
+// it takes only what keeps each of them within its own storage too.
+FieldStorage setTempStorage(const HeaterLoop& loop, bool bordersFollow);
+// One byte each: StepFast, StepMid, StepSlow, Step and DeltaFast, DeltaMid, DeltaSlow 0 to
+// 255; DeltaInt 1 to 30 seconds; AVG 1 to 10 measurements.
+FieldStorage stepStorage();
+FieldStorage deltaIntervalStorage();
+FieldStorage averageStorage();
+// KP, KI, KD: two bytes, 0 to 65535.
+FieldStorage gainStorage();
 
 } // namespace stelvar::valve

@@ -5,50 +5,7 @@
 #include "link/encodings.h"
 #include "valve/conversions.h"
 
-#include <cmath>
-
 namespace stelvar::valve {
-
-namespace {
-
-std::optional<float> sensibleTemperature(double value) {
-    // parseNumber refuses non-finite text already; a sum with a delta may still overflow.
-    if (!std::isfinite(value) || value < LowestTemperature || value > HighestTemperature)
-        return std::nullopt;
-    return static_cast<float>(value);
-}
-
-qint32 HeaterLoop::*gainField(Gain gain) {
-    switch (gain) {
-    case Gain::KP:
-        return &HeaterLoop::KP;
-    case Gain::KI:
-        return &HeaterLoop::KI;
-    case Gain::KD:
-        break;
-    }
-    return &HeaterLoop::KD;
-}
-
-} // namespace
-
-std::optional<float> temperatureEntry(const QString& text) {
-    const std::optional<double> v = parseNumber(text);
-    if (!v)
-        return std::nullopt;
-    return sensibleTemperature(*v);
-}
-
-std::optional<float> borderFromDeltaEntry(const QString& text, float setTemp) {
-    const std::optional<double> delta = parseNumber(text);
-    if (!delta)
-        return std::nullopt;
-    return sensibleTemperature(double(setTemp) + *delta);
-}
-
-float deltaOfBorder(float border, float setTemp) {
-    return border - setTemp;
-}
 
 float HeaterLoop::*rowField(Row row) {
     switch (row) {
@@ -70,94 +27,31 @@ float HeaterLoop::*rowField(Row row) {
     return &HeaterLoop::SlowControlBorderHi;
 }
 
-LoopEntries loopEntries(const ValveModel& m) {
-    const HeaterLoop& h = m.currentLoop();
-    const auto number = [](qint32 v) { return QString::number(v); };
-    LoopEntries e;
-    e.setTemp = formatFixed(h.SetTemp, 2);
-    for (int k = 0; k < BorderRowCount; ++k) {
-        const float border = h.*rowField(borderRow(k));
-        e.absolute[size_t(k)] = formatFixed(border, 2);
-        e.delta[size_t(k)] = formatFixed(deltaOfBorder(border, h.SetTemp), 2);
+const std::array<NumberField, 12> NumberFields{{
+    {"StepFast", &HeaterLoop::StepFast, stepStorage},
+    {"StepMid", &HeaterLoop::StepMid, stepStorage},
+    {"StepSlow", &HeaterLoop::StepSlow, stepStorage},
+    {"Step", &HeaterLoop::Step, stepStorage},
+    {"Delta Fast", &HeaterLoop::DeltaFast, stepStorage},
+    {"Delta Mid", &HeaterLoop::DeltaMid, stepStorage},
+    {"Delta Slow", &HeaterLoop::DeltaSlow, stepStorage},
+    {"DeltaIntervall", &HeaterLoop::DeltaInt, deltaIntervalStorage},
+    {"Averages", &HeaterLoop::AVG, averageStorage},
+    {"KP", &HeaterLoop::KP, gainStorage},
+    {"KI", &HeaterLoop::KI, gainStorage},
+    {"KD", &HeaterLoop::KD, gainStorage},
+}};
+
+void moveSetTemp(HeaterLoop& loop, float setTemp, bool bordersFollow) {
+    if (bordersFollow) {
+        const FieldStorage border = temperatureStorage(loop.Sensor);
+        for (int k = 0; k < BorderRowCount; ++k) {
+            float& b = loop.*rowField(borderRow(k));
+            const double moved = double(b) - double(loop.SetTemp) + double(setTemp);
+            b = float(border.takes(moved) ? border.held(moved) : moved);
+        }
     }
-    e.stepFast = number(h.StepFast);
-    e.stepMid = number(h.StepMid);
-    e.stepSlow = number(h.StepSlow);
-    e.step = number(h.Step);
-    e.deltaFast = number(h.DeltaFast);
-    e.deltaMid = number(h.DeltaMid);
-    e.deltaSlow = number(h.DeltaSlow);
-    e.deltaInterval = number(h.DeltaInt);
-    e.average = number(h.AVG);
-    e.kp = number(h.KP);
-    e.ki = number(h.KI);
-    e.kd = number(h.KD);
-    e.serialNumber = fromBytes(m.serialNumber);
-    return e;
-}
-
-Outcome takeLoopEntries(ValveModel& m, const LoopEntries& e) {
-    m.holdsDefaults = false;
-    HeaterLoop& h = m.currentLoop();
-    const Outcome wrong = Outcome::failure(wrongInputMessage());
-
-    const std::optional<float> setTemp = temperatureEntry(e.setTemp);
-    if (!setTemp)
-        return wrong;
-    h.SetTemp = *setTemp;
-
-    const std::optional<qint32> average = parseInteger(e.average);
-    if (!average)
-        return wrong;
-    if (AverageLimits.contains(*average))
-        h.AVG = *average;
-
-    for (int k = 0; k < BorderRowCount; ++k) {
-        const std::optional<float> border =
-            m.set.Delta ? borderFromDeltaEntry(e.delta[size_t(k)], h.SetTemp)
-                        : temperatureEntry(e.absolute[size_t(k)]);
-        if (!border)
-            return wrong;
-        h.*rowField(borderRow(k)) = *border;
-    }
-
-    const struct {
-        const QString& text;
-        qint32 HeaterLoop::*field;
-        Limits limits;
-    } integers[] = {
-        {e.stepFast, &HeaterLoop::StepFast, StepLimits},
-        {e.stepMid, &HeaterLoop::StepMid, StepLimits},
-        {e.stepSlow, &HeaterLoop::StepSlow, StepLimits},
-        {e.step, &HeaterLoop::Step, StepLimits},
-        {e.deltaFast, &HeaterLoop::DeltaFast, DeltaLimits},
-        {e.deltaMid, &HeaterLoop::DeltaMid, DeltaLimits},
-        {e.deltaSlow, &HeaterLoop::DeltaSlow, DeltaLimits},
-        {e.deltaInterval, &HeaterLoop::DeltaInt, DeltaIntervalLimits},
-        {e.kp, &HeaterLoop::KP, GainLimits},
-        {e.ki, &HeaterLoop::KI, GainLimits},
-        {e.kd, &HeaterLoop::KD, GainLimits},
-    };
-    for (const auto& i : integers) {
-        const std::optional<qint32> n = parseInteger(i.text);
-        if (!n)
-            return wrong;
-        h.*i.field = i.limits.clamp(*n);
-    }
-
-    const QByteArray serial = paddedSerialNumber(toBytes(e.serialNumber));
-    m.set.SN = serial;
-    m.serialNumber = serial;
-    return Outcome::success();
-}
-
-bool takeGainAtKey(ValveModel& m, Gain gain, const QString& text) {
-    const std::optional<qint32> n = parseInteger(text);
-    if (!n)
-        return false;
-    m.currentLoop().*gainField(gain) = GainLimits.clamp(*n);
-    m.holdsDefaults = false;
-    return true;
+    loop.SetTemp = setTemp;
 }
 
 void takeOutputBoxes(ValveModel& m, const std::array<bool, ParameterSet::OutputCount>& boxes) {

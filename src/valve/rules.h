@@ -1,9 +1,9 @@
 #pragma once
 // The board's rules for the ValveHeater editor, so that its window only binds fields and
-// renders: how each edit is taken (limits, ignored values, unreadable text), the texts the
-// refill puts into the edits and labels, the row captions and rows of the clima and pump
-// views, the window caption, the loop shown first, the revision rule, the output check boxes
-// and the overview grid.
+// renders: the fields the edits take (by what the board keeps of them, records.h) and the
+// family's text for what they refuse, the texts of the labels, the row captions and rows of the
+// clima and pump views, the window caption, the loop shown first, the revision rule, the output
+// check boxes and the overview grid.
 
 #include "numbers.h"
 #include "outcome.h"
@@ -18,28 +18,8 @@ namespace stelvar::valve {
 
 // --- taking the user's input ---
 
-// Whole-number fields of a loop. AVG outside its range is ignored (the loop keeps its
-// value); the others are clamped to their range when taken.
-constexpr Limits AverageLimits{1, 10};       // AVG
-constexpr Limits StepLimits{0, 255};         // StepFast, StepMid, StepSlow, Step
-constexpr Limits DeltaLimits{0, 255};        // DeltaFast, DeltaMid, DeltaSlow
-constexpr Limits DeltaIntervalLimits{1, 30}; // DeltaInt, seconds
-constexpr Limits GainLimits{0, 65535};       // KP, KI, KD
-
-// A temperature (set-point or border, typed or as set-point + delta) is taken only when it is
-// a finite number from absolute zero to 10000 degrees; anything else is wrong input.
-constexpr double LowestTemperature = -273.15;
-constexpr double HighestTemperature = 10000.0;
-std::optional<float> temperatureEntry(const QString& text);
-// A border typed as a delta to the set-point: set-point + delta under the same rule.
-std::optional<float> borderFromDeltaEntry(const QString& text, float setTemp);
-// The delta a border shows: border - set-point in single precision.
-float deltaOfBorder(float border, float setTemp);
-
-// The message of every unreadable or refused entry.
-inline Message wrongInputMessage() {
-    return errorMessage(QStringLiteral("Wrong input"));
-}
+// The family's text for input a field cannot take; the field's name and range follow it.
+constexpr char WrongInputText[] = "Wrong input";
 
 // The rows of the "Factors" group that hold a temperature, top to bottom.
 enum class Row { SetTemp, FastLo, FastHi, MidLo, MidHi, SlowLo, SlowHi };
@@ -51,40 +31,20 @@ constexpr Row borderRow(int k) {
 // The loop's field behind a row.
 float HeaterLoop::*rowField(Row row);
 
-// The texts of the loop edits and the serial-number field. Border rows are indexed as by
-// borderRow(): 0 = fast low ... 5 = slow high.
-struct LoopEntries {
-    QString setTemp;
-    std::array<QString, BorderRowCount> absolute;
-    std::array<QString, BorderRowCount> delta;
-    QString stepFast, stepMid, stepSlow, step;
-    QString deltaFast, deltaMid, deltaSlow, deltaInterval;
-    QString average;
-    QString kp, ki, kd;
-    QString serialNumber;
-
-    // Equal texts: nothing was typed since the refill.
-    bool operator==(const LoopEntries&) const = default;
+// The whole-number fields of the "Factors" group as the window labels them, with what the
+// board keeps of them (records.h).
+struct NumberField {
+    const char* caption;
+    qint32 HeaterLoop::*field;
+    FieldStorage (*storage)();
 };
+extern const std::array<NumberField, 12> NumberFields; // steps, deltas, averages, gains
+// The gains (KP, KI, KD) are taken at every key as well: NumberFields[k] for these k.
+constexpr std::array<int, 3> GainFields{9, 10, 11};
 
-// What the refill puts into the edits for the loop shown: temperatures and deltas with two
-// decimals, the rest as whole numbers, the serial-number field.
-LoopEntries loopEntries(const ValveModel& m);
-
-// Takes the edits into the loop shown, in this order: set-point; AVG (ignored outside 1..10);
-// the six borders (from the delta edits when the set's Delta is on, set-point + delta, else
-// from the absolute edits); steps; deltas; delta interval; gains; then the serial-number
-// text, padded with zeros to five characters and cut to five, into both the set's SN and
-// the serial-number field. The first unreadable or refused edit stops the taking with
-// "Wrong input"; what was taken before it stays, each value limited as it is taken.
-// holdsDefaults is cleared in every case.
-Outcome takeLoopEntries(ValveModel& m, const LoopEntries& entries);
-
-// The gain edits are also taken while the user types: at every key, but only when the text
-// reads as a whole number (a half-typed number waits; unreadable text is reported when the
-// edit is left). Returns whether it was taken; then holdsDefaults is cleared.
-enum class Gain { KP, KI, KD };
-bool takeGainAtKey(ValveModel& m, Gain gain, const QString& text);
+// A new set-point; with bordersFollow (the set's Delta) every border keeps its distance to
+// it, on two decimals as the border's edit shows it.
+void moveSetTemp(HeaterLoop& loop, float setTemp, bool bordersFollow);
 
 // The output check boxes as the user left them, top to bottom (see OutputBoxes); clears
 // holdsDefaults.

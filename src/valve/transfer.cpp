@@ -15,8 +15,7 @@ quint8 byteOf(qint32 value) {
     return static_cast<quint8>(qBound(0, value, 255));
 }
 
-void putWord(std::array<quint8, LoopBlockSize>& block, int at, qint32 value) {
-    const qint32 word = qBound(0, value, MaxBoardValue);
+void putWord(std::array<quint8, LoopBlockSize>& block, int at, qint64 word) {
     block[size_t(at)] = static_cast<quint8>(word % 256);
     block[size_t(at + 1)] = static_cast<quint8>(word / 256);
 }
@@ -24,8 +23,11 @@ void putWord(std::array<quint8, LoopBlockSize>& block, int at, qint32 value) {
 } // namespace
 
 std::array<quint8, LoopBlockSize> loopBlock(const HeaterLoop& h) {
+    // Every field goes out as its storage sends it: limited to what its bytes carry.
     std::array<quint8, LoopBlockSize> b{};
-    const auto raw = [&](float temperature) { return boardValue(temperature, h.Sensor); };
+    const FieldStorage temperature = temperatureStorage(h.Sensor);
+    const auto raw = [&](float t) { return temperature.sent(double(t)); };
+    const auto one = [](const FieldStorage& s, qint32 v) { return quint8(s.sent(v)); };
     putWord(b, 0, raw(h.SetTemp));
     putWord(b, 2, raw(h.FastControlBorderLo));
     putWord(b, 4, raw(h.MidControlBorderLo));
@@ -33,21 +35,23 @@ std::array<quint8, LoopBlockSize> loopBlock(const HeaterLoop& h) {
     putWord(b, 8, raw(h.FastControlBorderHi));
     putWord(b, 10, raw(h.MidControlBorderHi));
     putWord(b, 12, raw(h.SlowControlBorderHi));
-    b[14] = byteOf(h.StepFast);
-    b[15] = byteOf(h.StepMid);
-    b[16] = byteOf(h.StepSlow);
+    const FieldStorage step = stepStorage();
+    b[14] = one(step, h.StepFast);
+    b[15] = one(step, h.StepMid);
+    b[16] = one(step, h.StepSlow);
     b[17] = h.AllowHyst ? 1 : 0;
     b[18] = byteOf(h.Sensor);
-    b[19] = byteOf(h.DeltaFast);
-    b[20] = byteOf(h.DeltaMid);
-    b[21] = byteOf(h.DeltaSlow);
-    b[22] = byteOf(h.AVG);
-    b[23] = byteOf(h.DeltaInt);
-    b[24] = byteOf(h.Step);
+    b[19] = one(step, h.DeltaFast);
+    b[20] = one(step, h.DeltaMid);
+    b[21] = one(step, h.DeltaSlow);
+    b[22] = one(averageStorage(), h.AVG);
+    b[23] = one(deltaIntervalStorage(), h.DeltaInt);
+    b[24] = one(step, h.Step);
     b[25] = h.UsePID ? 1 : 0;
-    putWord(b, 26, h.KP);
-    putWord(b, 28, h.KI);
-    putWord(b, 30, h.KD);
+    const FieldStorage gain = gainStorage();
+    putWord(b, 26, gain.sent(h.KP));
+    putWord(b, 28, gain.sent(h.KI));
+    putWord(b, 30, gain.sent(h.KD));
     return b;
 }
 

@@ -22,9 +22,10 @@ qint32 floorToInt(double v) {
     return static_cast<qint32>(whole);
 }
 
-// Zeros in front to four characters, as the board's digit displays show them.
+// Zeros in front to four characters, as the board's digit displays show them; never more
+// than the two bytes the board keeps a raw value in (a temperature no one could type).
 QString digitText(qint32 digits) {
-    return QString::number(digits).rightJustified(4, QLatin1Char('0'));
+    return QString::number(qBound(0, digits, 65535)).rightJustified(4, QLatin1Char('0'));
 }
 
 // The thermistor chain of the write direction: the resistance and volts with their trace

@@ -7,10 +7,11 @@
 namespace stelvar::watchdog {
 namespace {
 
-FieldReader clamped(int offset, Limits limits) {
-    return [offset, limits](const ImageReader& r) {
+// A whole number; the board gets it limited to its range, as the write limits it.
+FieldReader limited(int offset, const FieldStorage& storage) {
+    return [offset, storage](const ImageReader& r) {
         const qint32 v = r.i32(offset);
-        return FieldValue{QString::number(v), QString::number(limits.clamp(v))};
+        return FieldValue{QString::number(v), QString::number(qint64(storage.limited(v)))};
     };
 }
 
@@ -36,7 +37,7 @@ ParameterFields parameterFields(const BoardRef&) {
         out.append({place, QStringLiteral("Name"), at(AnalogInput::NameField, base),
                     fieldreader::text(at(AnalogInput::NameField, base))});
         out.append({place, QLatin1String(caption::Averages), at(AnalogInput::AverageField, base),
-                    clamped(base + AnalogInput::AverageField.offset, AverageLimits)});
+                    limited(base + AnalogInput::AverageField.offset, averageStorage())});
     }
     for (const ReloadRow& row : ReloadRows) {
         const bool isLong = row.field == &ParameterSet::ReloadLong;
@@ -46,7 +47,7 @@ ParameterFields parameterFields(const BoardRef&) {
         out.append({{},
                     QLatin1String(row.caption),
                     f,
-                    clamped(f.offset, isLong ? ReloadLongLimits : ReloadLimits)});
+                    limited(f.offset, isLong ? reloadLongStorage() : reloadStorage())});
     }
     out.append({{},
                 QLatin1String(caption::PowerIfAbove),

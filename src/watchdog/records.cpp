@@ -1,6 +1,35 @@
 #include "watchdog/records.h"
 
+#include "watchdog/conversions.h"
+
 namespace stelvar::watchdog {
+
+FieldStorage averageStorage() {
+    return wholeNumber(1, 1, 20);
+}
+
+FieldStorage reloadStorage() {
+    return wholeNumber(2, 0, 65535);
+}
+
+FieldStorage reloadLongStorage() {
+    return wholeNumber(4, 0, 2147483647);
+}
+
+FieldStorage tempTooLowStorage() {
+    FieldStorage s;
+    s.bytes = 2;
+    s.decimals = TempTooLowDecimals;
+    s.toRaw = [](double celsius) {
+        const qint32 chip = chipDigits(celsius);
+        return chip >= 0 && chip <= 65535 ? std::optional<qint64>(thermistorDigits(celsius))
+                                          : std::nullopt;
+    };
+    const auto inside = [](double celsius) { return acceptsTempTooLow(celsius); };
+    s.low = edgeOfRange(inside, 10.0, TempTooLowAbove, TempTooLowDecimals);
+    s.high = edgeOfRange(inside, 10.0, TempTooLowBelow, TempTooLowDecimals);
+    return s;
+}
 
 // The fields of one AnalogInput, for both directions.
 template <class Record, class Io> void analogInputFields(Record& r, Io& io, int base) {

@@ -3,6 +3,7 @@
 // stores it: AnalogInput (32 bytes) and ParameterSet (328 bytes). Arrays are 0-based here:
 // AnalogSet[0] is input 1, SOStr[0] is output bit 1.
 
+#include "fieldstorage.h"
 #include "recordimage.h"
 
 #include <QByteArray>
@@ -66,6 +67,25 @@ struct ParameterSet {
 
     bool operator==(const ParameterSet&) const = default;
 };
+
+// --- what the board keeps of each field the window edits (its memory map: transfer.h) ---
+
+// An input's "Averages": one byte, 1 to 20 measurements.
+FieldStorage averageStorage();
+// "normal Reload" and "short Reload": two bytes, 0 to 65535 seconds.
+FieldStorage reloadStorage();
+// "long Reload": two words, 0 to 2147483647 seconds (the set keeps a signed 32-bit number).
+FieldStorage reloadLongStorage();
+// "PC Power if Temp >": the raw values of the board's two temperature inputs, two bytes each;
+// it takes the temperatures strictly between -40 and 60 degrees, on one decimal as its edit
+// shows it (-39.9 to 59.9). Not a number is outside too.
+constexpr double TempTooLowAbove = -40.0;
+constexpr double TempTooLowBelow = 60.0;
+constexpr int TempTooLowDecimals = 1;
+constexpr bool acceptsTempTooLow(double celsius) {
+    return celsius > TempTooLowAbove && celsius < TempTooLowBelow;
+}
+FieldStorage tempTooLowStorage();
 
 static_assert(ParameterSet::AnalogSetField.end() == ParameterSet::SNField.offset);
 static_assert(ParameterSet::SNField.end() == ParameterSet::SOStrField.offset);

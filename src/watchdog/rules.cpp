@@ -21,36 +21,54 @@ ShownValues shownValues(const WatchdogModel& m) {
 
 Outcome takeValues(WatchdogModel& m, const ShownValues& shown) {
     m.holdsDefaults = false;
-    const Outcome wrongInput = Outcome::failure(errorMessage(QLatin1String(WrongInputText)));
-    for (int k = 0; k < ParameterSet::InputCount; ++k) {
-        const std::optional<qint32> n = parseInteger(shown.averages[size_t(k)]);
-        if (!n)
-            return wrongInput;
-        m.set.AnalogSet[size_t(k)].Average = AverageLimits.clamp(*n);
-    }
-    const auto takeReload = [&](const QString& text, const Limits& limits, qint32& field) {
-        const std::optional<qint32> n = parseInteger(text);
-        if (n)
-            field = limits.clamp(*n);
-        return n.has_value();
+    const ShownValues before = shownValues(m);
+    Message refused;
+    // An edit typed over is taken by its storage; one left as it shows the model is not.
+    const auto take = [&](const QString& text, const QString& was, const FieldStorage& storage,
+                          const QString& name, auto store) {
+        if (text == was)
+            return;
+        const FieldEntry e = takeEntry(storage, text, name, QLatin1String(WrongInputText));
+        if (e.taken())
+            store(*e.value);
+        else if (refused.isEmpty())
+            refused = e.refusal;
     };
-    if (!takeReload(shown.reload, ReloadLimits, m.set.Reload) ||
-        !takeReload(shown.reloadLong, ReloadLongLimits, m.set.ReloadLong) ||
-        !takeReload(shown.reloadShort, ReloadLimits, m.set.ReloadShort))
-        return wrongInput;
-    const std::optional<double> celsius = parseNumber(shown.tempTooLow);
-    if (!celsius)
-        return wrongInput;
-    if (acceptsTempTooLow(*celsius))
-        m.set.TempTooLow = *celsius;
+    for (int k = 0; k < ParameterSet::InputCount; ++k)
+        take(shown.averages[size_t(k)], before.averages[size_t(k)], averageStorage(),
+             QLatin1String(caption::Averages),
+             [&m, k](double v) { m.set.AnalogSet[size_t(k)].Average = qint32(v); });
+    take(shown.reload, before.reload, reloadStorage(), QLatin1String(ReloadRows[0].caption),
+         [&m](double v) { m.set.Reload = qint32(v); });
+    take(shown.reloadLong, before.reloadLong, reloadLongStorage(),
+         QLatin1String(ReloadRows[2].caption), [&m](double v) { m.set.ReloadLong = qint32(v); });
+    take(shown.reloadShort, before.reloadShort, reloadStorage(),
+         QLatin1String(ReloadRows[1].caption), [&m](double v) { m.set.ReloadShort = qint32(v); });
+    take(shown.tempTooLow, before.tempTooLow, tempTooLowStorage(),
+         QLatin1String(caption::PowerIfAbove), [&m](double v) { m.set.TempTooLow = v; });
     m.serialNumber = paddedSerialNumber(toBytes(shown.serialNumber));
     m.set.SN = m.serialNumber;
+    if (!refused.isEmpty())
+        return Outcome::failure(refused);
     return Outcome::success();
 }
 
 void settleAfterRead(WatchdogModel& m) {
-    // What the edits show always reads back as numbers.
-    takeValues(m, shownValues(m));
+    m.holdsDefaults = false;
+    const FieldStorage average = averageStorage(), reload = reloadStorage();
+    for (AnalogInput& a : m.set.AnalogSet)
+        a.Average = qint32(average.limited(a.Average));
+    m.set.Reload = qint32(reload.limited(m.set.Reload));
+    m.set.ReloadShort = qint32(reload.limited(m.set.ReloadShort));
+    m.set.ReloadLong = qint32(reloadLongStorage().limited(m.set.ReloadLong));
+    // A temperature comes back as its edit shows it, where the edit would take it.
+    const FieldStorage temperature = tempTooLowStorage();
+    const FieldEntry shown =
+        takeEntry(temperature, formatFixed(m.set.TempTooLow, TempTooLowDecimals), {}, {});
+    if (shown.taken())
+        m.set.TempTooLow = *shown.value;
+    m.serialNumber = paddedSerialNumber(m.serialNumber);
+    m.set.SN = m.serialNumber;
 }
 
 QString outputCaption(int output) {

@@ -16,23 +16,7 @@
 
 namespace stelvar::watchdog {
 
-// Clamped when taken.
-constexpr Limits AverageLimits{1, 20};
-constexpr Limits ReloadLimits{0, 65535}; // normal and short reload time, seconds
-// The long reload travels as two 16-bit words; a negative time has no meaning on the board.
-constexpr Limits ReloadLongLimits{0, 2147483647};
-
-// The freeze-protection temperature is taken only strictly between these; any other value
-// is ignored and the temperature stays as it was. It is shown with one decimal.
-constexpr double TempTooLowAbove = -40.0;
-constexpr double TempTooLowBelow = 60.0;
-constexpr int TempTooLowDecimals = 1;
-// Not a number is outside too.
-constexpr bool acceptsTempTooLow(double celsius) {
-    return celsius > TempTooLowAbove && celsius < TempTooLowBelow;
-}
-
-// An edit that holds no number of its kind.
+// An edit that holds no number the board takes; the field's name and range follow it.
 constexpr const char* WrongInputText = "wrong input (384)";
 
 // The texts of the window's edits.
@@ -47,13 +31,15 @@ struct ShownValues {
 // What the edits show for the model.
 ShownValues shownValues(const WatchdogModel& m);
 // Takes the edits into the model in this order: averages 1-9, normal, long and short reload,
-// temperature, serial number (zeros in front to five characters, into the window's and the
-// set's serial number). An edit without a number stops there with "wrong input (384)"; what
-// was taken before it stays. In every case holdsDefaults is cleared.
+// temperature, each when its text differs from what it shows, by what the board keeps of it
+// (records.h); then the serial number (zeros in front to five characters, into the window's
+// and the set's serial number). An edit the field cannot take leaves the field as it was and
+// the outcome fails with "wrong input (384)", the field's name and its range; the other
+// edits are taken all the same. In every case holdsDefaults is cleared.
 Outcome takeValues(WatchdogModel& m, const ShownValues& shown);
-// What a read from the board ends with: its values shown and taken back, so the window's
-// limits apply to what the board delivered (a temperature within its range comes back with
-// one decimal; one outside it, such as NoTemperature, stays as read).
+// What a read from the board ends with: the window's limits apply to what the board
+// delivered (averages and reload times limited to their ranges, a temperature within its
+// range on one decimal; one outside it, such as NoTemperature, stays as read).
 void settleAfterRead(WatchdogModel& m);
 
 // --- outputs ---

@@ -67,13 +67,13 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& p, const QString& scriptFil
 
     const WordBytes reload = splitWord(p.Reload);
     const WordBytes reloadShort = splitWord(p.ReloadShort);
-    const qint32 reloadLong = ReloadLongLimits.clamp(p.ReloadLong);
+    const qint32 reloadLong = qint32(reloadLongStorage().limited(p.ReloadLong));
     const WordBytes longLow = splitWord(reloadLong % 65536);
     const WordBytes longHigh = splitWord(reloadLong / 65536);
     const WordBytes thermistor = splitWord(thermistorDigits(p.TempTooLow));
     const WordBytes chip = splitWord(chipDigits(p.TempTooLow));
     const auto average = [&](int input) {
-        return AverageLimits.clamp(p.AnalogSet[size_t(input - 1)].Average);
+        return qint32(averageStorage().limited(p.AnalogSet[size_t(input - 1)].Average));
     };
 
     bool fail = false;
@@ -127,7 +127,7 @@ Outcome readBoard(Exchange& ex, ParameterSet& p) {
     // 4294967295, which the set's signed field cannot hold.
     if (low && high) {
         const qint64 v = qint64(word((*high)[2], (*high)[3])) * 65536 + word((*low)[2], (*low)[3]);
-        p.ReloadLong = ReloadLongLimits.clamp(v);
+        p.ReloadLong = qint32(reloadLongStorage().limited(double(v)));
     }
     // Only the thermistor's value comes back; the chip's follows from it on the next write.
     if (const auto b = block(memory::TemperatureDigits))

@@ -56,31 +56,39 @@ private slots:
         QTest::addColumn<int>("storedSF");
         QTest::addColumn<int>("storedAverage");
         QTest::addColumn<int>("storedRange");
-        QTest::addColumn<bool>("wrongInput");
+        QTest::addColumn<QString>("message");
+        const QString sfRange = "wrong input\nSF Value: 0 to 255";
+        const QString averageRange = "wrong input\nAverages: 0 to 10";
         QTest::newRow("in range") << "200"
-                                  << "10" << 3 << 200 << 10 << 3 << false;
-        QTest::newRow("SF 300 is kept as 255") << "300"
-                                               << "1" << 7 << 255 << 1 << 7 << false;
-        QTest::newRow("Average 15 as 10") << "32"
-                                          << "15" << 7 << 32 << 10 << 7 << false;
-        QTest::newRow("Average -4 as 0, SF -1 as 0") << "-1"
-                                                     << "-4" << 0 << 0 << 0 << 0 << false;
+                                  << "10" << 3 << 200 << 10 << 3 << "";
+        // A number a byte of the board's table cannot hold, or one past the field's range, is
+        // refused with the range; the field keeps its value.
+        QTest::newRow("SF 300") << "300"
+                                << "1" << 7 << 32 << 1 << 7 << sfRange;
+        QTest::newRow("Average 15") << "32"
+                                    << "15" << 7 << 32 << 1 << 7 << averageRange;
+        QTest::newRow("Average -4 and SF -1: the first is told")
+            << "-1"
+            << "-4" << 0 << 32 << 1 << 0 << sfRange;
         QTest::newRow("blanks around a number") << " 64 "
-                                                << " 2" << 7 << 64 << 2 << 7 << false;
+                                                << " 2" << 7 << 64 << 2 << 7 << "";
         QTest::newRow("SF unreadable: the rest is taken") << "abc"
-                                                          << "5" << 2 << 32 << 5 << 2 << true;
-        QTest::newRow("Average empty: the rest is taken") << "100"
-                                                          << "" << 7 << 100 << 1 << 7 << true;
+                                                          << "5" << 2 << 32 << 5 << 2 << sfRange;
+        QTest::newRow("Average empty: the rest is taken")
+            << "100"
+            << "" << 7 << 100 << 1 << 7 << averageRange;
+        QTest::newRow("a fraction") << "3.7"
+                                    << "1" << 7 << 32 << 1 << 7 << sfRange;
         QTest::newRow("too large for a number") << "99999999999"
-                                                << "3" << 7 << 32 << 3 << 7 << true;
+                                                << "3" << 7 << 32 << 3 << 7 << sfRange;
         QTest::newRow("no range item keeps the range") << "32"
-                                                       << "1" << -1 << 32 << 1 << 7 << false;
+                                                       << "1" << -1 << 32 << 1 << 7 << "";
     }
     void takeEdits() {
         QFETCH(QString, sf);
         QFETCH(QString, average);
         QFETCH(int, rangeItem);
-        QFETCH(bool, wrongInput);
+        QFETCH(QString, message);
         SensorModel m;
         m.setDefaults();
         m.entry = 9;
@@ -98,8 +106,8 @@ private slots:
         QCOMPARE(m.set.SN, QByteArray("00042"));
         QCOMPARE(m.boardSerial, QByteArray("00042"));
         QVERIFY(!m.holdsDefaults);
-        if (wrongInput)
-            QCOMPARE(outcome.message, errorMessage("wrong input"));
+        if (!message.isEmpty())
+            QCOMPARE(outcome.message, errorMessage(message));
         else
             QVERIFY(outcome.ok());
         // No other channel changed.

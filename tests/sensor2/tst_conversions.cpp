@@ -167,8 +167,13 @@ private slots:
             << "en_US" << 10 << 2000.0 << " grdC 2000.00 % 2000 MSB: 007 LSB: 208";
         QTest::newRow("10k at 50")
             << "en_US" << 1 << 50.0 << " grdC -> 3604 Ohm 2.02 V 51599 MSB: 201 LSB: 143";
+        // A count beyond the two bytes (79398) shows as the count they hold.
         QTest::newRow("cooler at -20")
-            << "en_US" << 4 << -20.0 << " grdC -> 277507 Ohm 3.10 V 79398 MSB: 310 LSB: 038";
+            << "en_US" << 4 << -20.0 << " grdC -> 277507 Ohm 3.10 V 65535 MSB: 255 LSB: 255";
+        QTest::newRow("percent 300 from a file")
+            << "en_US" << 0 << 300.0 << " grdC 300.00 % 65535 MSB: 255 LSB: 255";
+        QTest::newRow("below 0 from a file")
+            << "en_US" << 10 << -3.0 << " grdC -3.00 % 0000 MSB: 000 LSB: 000";
         QTest::newRow("thermocouple 1000 at 600")
             << "en_US" << 101 << 600.0 << " grdC 1.00 V 25599 MSB: 099 LSB: 255";
         QTest::newRow("unknown code shows the count")

@@ -81,6 +81,8 @@ bool EditorBench::type(QWidget* editor, const char* name, const QString& text, c
     QTest::keyClicks(e, text);
     if (how == QLatin1String("enter"))
         QTest::keyClick(e, Qt::Key_Return);
+    else if (how == QLatin1String("tab"))
+        QTest::keyClick(e, Qt::Key_Tab); // the focus moves on to the next control
     else if (how == QLatin1String("leave"))
         child<QPushButton>(editor, "closeButton")->setFocus();
     return true;

@@ -40,8 +40,8 @@ public:
     bool settle();
     // Clicks the editor's child button of that name with the mouse and waits until idle.
     bool click(QWidget* editor, const char* button);
-    // Types text into the editor's edit, then releases Enter ("enter"), leaves the edit
-    // ("leave") or neither ("keys"). False when the edit does not take input.
+    // Types text into the editor's edit, then releases Enter ("enter"), presses Tab ("tab"),
+    // leaves the edit ("leave") or neither ("keys"). False when the edit does not take input.
     static bool type(QWidget* editor, const char* edit, const QString& text,
                      const QString& how = QStringLiteral("enter"));
 

@@ -1,6 +1,7 @@
 // The CaliControl editor's window on real widgets: its layout and captions, the loop grid in
 // its views and how typed cells are taken, the analog grid, the set-points and the bit panels.
 
+#include "cali/conversions.h"
 #include "cali/model.h"
 #include "cali/rules.h"
 #include "califixture.h"
@@ -198,15 +199,20 @@ private slots:
             grid->setCurrentCell(r, 1 + r % 5);
         leave();
         if (editable) {
-            QCOMPARE(w->model().parameters.HeatSet[2].SetTemp, 30.0f);
+            // Kept as the value of the raw value the board gets: 30.000 on loop 2's scale.
+            const ControlLoop& loop2 = w->model().parameters.HeatSet[2];
+            QCOMPARE(toDigit(loop2.Sensor, loop2.Slope, loop2.Offset, loop2.SetTemp),
+                     toDigit(loop2.Sensor, loop2.Slope, loop2.Offset, 30.0f));
+            QCOMPARE(cell("loopGrid", looprow::Target, 2), QStringLiteral("30.000"));
         } else {
             QVERIFY(w->model().parameters == before);
             QCOMPARE(cell("loopGrid", rows[0], 4), loop4[0]);
         }
     }
 
-    // A cell the user typed in is taken by its row's rule; a rejected entry shows the field
-    // as it was again.
+    // A cell the user typed in is taken by its row's rule, as the board will hold it (a
+    // thermistor's value within a hundredth of a degree); a refused entry is told with the
+    // row's range and shows the field as it was again.
     void typedLoopCells_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("loop");
@@ -214,26 +220,35 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
         QTest::newRow("delta border") << looprow::FastControlHi << 4 << "3"
-                                      << "FastControlBorderHi" << 53.0 << "3.00";
+                                      << "FastControlBorderHi" << 53.0 << "3.00"
+                                      << "";
         QTest::newRow("target carries the delta borders")
             << looprow::Target << 4 << "60"
-            << "FastControlBorderLo" << 55.0 << "60.00";
-        QTest::newRow("step fast 300 is ignored") << looprow::StepFast << 2 << "300"
-                                                  << "StepFast" << 128.0 << "128";
+            << "FastControlBorderLo" << 55.0 << "60.00"
+            << "";
+        QTest::newRow("step fast 300") << looprow::StepFast << 2 << "300"
+                                       << "StepFast" << 128.0 << "128"
+                                       << "wrong input\nStep Fast: 0 to 255";
         QTest::newRow("delta slow not a number") << looprow::DeltaSlow << 4 << "abc"
-                                                 << "DeltaSlow" << 3.0 << "3";
+                                                 << "DeltaSlow" << 3.0 << "3"
+                                                 << "wrong input\nDelta Slow: 0 to 255";
         QTest::newRow("Kp cut to thousandths") << looprow::KP << 1 << "0.12345"
-                                               << "Kp" << double(0.123f) << "0.123";
+                                               << "Kp" << double(0.123f) << "0.123"
+                                               << "";
         QTest::newRow("Kp 70") << looprow::KP << 1 << "70"
-                               << "Kp" << double(65.535f) << "65.535";
-        QTest::newRow("range max sets the slope")
-            << looprow::RangeMax << 1 << "10"
-            << "Slope" << double(10.0f / 65535.0f) << "10.000";
+                               << "Kp" << double(0.07f) << "0.070"
+                               << "wrong input\nKP: 0.000 to 65.535";
+        QTest::newRow("range max sets the slope") << looprow::RangeMax << 1 << "10"
+                                                  << "Slope" << double(10.0f / 65535.0f) << "10.000"
+                                                  << "";
         QTest::newRow("thermistor ignores the slope") << looprow::Slope << 5 << "2"
-                                                      << "Slope" << 1.0 << "-";
+                                                      << "Slope" << 1.0 << "-"
+                                                      << "";
         QTest::newRow("N deactivates") << looprow::Active << 3 << "N"
-                                       << "Active" << 0.0 << "n";
+                                       << "Active" << 0.0 << "n"
+                                       << "";
     }
     void typedLoopCells() {
         QFETCH(int, row);
@@ -242,12 +257,14 @@ private slots:
         QFETCH(QString, field);
         QFETCH(double, stored);
         QFETCH(QString, shown);
+        QFETCH(QString, message);
         CaliEditor* w = open();
         QVERIFY(w);
         QVERIFY(typeInCell(child<QTableWidget>("loopGrid"), row, loop, typed));
-        QCOMPARE(loopValue(w->model().parameters.HeatSet[size_t(loop)], field), float(stored));
+        const float value = loopValue(w->model().parameters.HeatSet[size_t(loop)], field);
+        QVERIFY2(qAbs(double(value) - stored) < 0.005, qPrintable(QString::number(value)));
         QCOMPARE(cell("loopGrid", row, loop), shown);
-        QVERIFY(texts().isEmpty());
+        QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
     void aSevenCharacterUnitKeepsSix() {
@@ -290,15 +307,23 @@ private slots:
     void analogGridCells_data() {
         QTest::addColumn<QStringList>("typed"); // Range, SF, Avg of input 2
         QTest::addColumn<QList<int>>("stored");
-        QTest::newRow("all taken") << QStringList{"3", "256", "10"} << QList<int>{3, 256, 10};
-        QTest::newRow("Range 8 and SF 0 ignored")
-            << QStringList{"8", "0", "2"} << QList<int>{7, 16, 2};
-        QTest::newRow("text in Range leaves the row")
-            << QStringList{"x", "20", "2"} << QList<int>{7, 16, 1};
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("all taken")
+            << QStringList{"3", "255", "10"} << QList<int>{3, 255, 10} << QStringList();
+        // One byte on the board: SF 256 is refused, not written as 255.
+        QTest::newRow("SF 256") << QStringList{"3", "256", "10"} << QList<int>{3, 16, 10}
+                                << QStringList{"wrong input\nSF: 1 to 255"};
+        QTest::newRow("Range 8 and SF 0 refused")
+            << QStringList{"8", "0", "2"} << QList<int>{7, 16, 2}
+            << QStringList{"wrong input\nRange: 1 to 7", "wrong input\nSF: 1 to 255"};
+        QTest::newRow("text in Range refused alone")
+            << QStringList{"x", "20", "2"} << QList<int>{7, 20, 2}
+            << QStringList{"wrong input\nRange: 1 to 7"};
     }
     void analogGridCells() {
         QFETCH(QStringList, typed);
         QFETCH(QList<int>, stored);
+        QFETCH(QStringList, messages);
         CaliEditor* w = open();
         QVERIFY(w);
         auto* grid = child<QTableWidget>("analogGrid");
@@ -306,6 +331,7 @@ private slots:
             QVERIFY(typeInCell(grid, 3, 2 + k, typed[k]));
         const AnalogInput& input = w->model().parameters.AnalogIn[2];
         QCOMPARE((QList<int>{input.Range, input.SF, input.Avg}), stored);
+        QCOMPARE(texts(), messages);
         // Leaving the grid shows the inputs as they are.
         leave();
         QCOMPARE(cell("analogGrid", 3, 2), QString::number(stored[0]));
@@ -319,16 +345,23 @@ private slots:
         QTest::addColumn<float>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("trackBar");
+        QTest::addColumn<QString>("message");
+        const QString range = "wrong input\nSpan gas: 0.00 to 100.00";
         QTest::newRow("12.5") << "C"
-                              << "12.5" << 12.5f << "12.50" << 12;
+                              << "12.5" << 12.5f << "12.50" << 12 << "";
         QTest::newRow("120 is refused") << "C"
-                                        << "120" << 40.0f << "40.00" << 40;
+                                        << "120" << 40.0f << "40.00" << 40 << range;
         QTest::newRow("not a number") << "C"
-                                      << "abc" << 40.0f << "40.00" << 40;
+                                      << "abc" << 40.0f << "40.00" << 40 << range;
         QTest::newRow("100") << "C"
-                             << "100" << 100.0f << "100.00" << 100;
+                             << "100" << 100.0f << "100.00" << 100 << "";
+        QTest::newRow("on its two decimals") << "C"
+                                             << "12.346" << 12.35f << "12.35" << 12 << "";
         QTest::newRow("German 12,5") << "de_DE"
-                                     << "12,5" << 12.5f << "12,50" << 12;
+                                     << "12,5" << 12.5f << "12,50" << 12 << "";
+        QTest::newRow("German 120")
+            << "de_DE"
+            << "120" << 40.0f << "40,00" << 40 << "wrong input\nSpan gas: 0,00 to 100,00";
     }
     void setPointEntries() {
         QFETCH(QString, locale);
@@ -336,6 +369,7 @@ private slots:
         QFETCH(float, stored);
         QFETCH(QString, shown);
         QFETCH(int, trackBar);
+        QFETCH(QString, message);
         QLocale::setDefault(QLocale(locale));
         CaliEditor* w = open();
         QVERIFY(w);
@@ -348,14 +382,16 @@ private slots:
         // The fill moves the track bar, and that never feeds back: 12.5 stays 12.5.
         QCOMPARE(child<QSlider>("spanGasTrackBar")->value(), trackBar);
         QCOMPARE(w->model().setPoint(SetPointChannel::ZeroAir), 0.0f);
-        QVERIFY(texts().isEmpty());
+        QCOMPARE(texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // Going through an entry without changing it keeps a set-point finer than it shows.
+    // Going through an entry without changing it keeps a set-point finer than it shows (one
+    // set before the entry took its two decimals).
     void leavingASetPointEntryRoundsNothing() {
         CaliEditor* w = open();
         QVERIFY(w);
-        QVERIFY(type("uvpsSetPointEdit", "12.345", "leave"));
+        w->model().setPoint(SetPointChannel::UVPS) = 12.345f;
+        w->fill();
         QCOMPARE(child<QLineEdit>("uvpsSetPointEdit")->text(), QStringLiteral("12.35"));
         auto* edit = child<QLineEdit>("uvpsSetPointEdit");
         edit->setFocus();

@@ -192,10 +192,12 @@ private slots:
         auto* grid = child<QTableWidget>("loopGrid");
         QVERIFY(typeInCell(grid, looprow::Target, 4, "52"));
         QVERIFY(typeInCell(grid, looprow::FastControlHi, 4, "4"));
+        // Each is kept as the value of the raw value the board gets, within a hundredth of
+        // a degree on this thermistor.
         const ControlLoop& loop4 = w->model().parameters.HeatSet[4];
-        QCOMPARE(loop4.SetTemp, 52.0f);
-        QCOMPARE(loop4.FastControlBorderHi, 56.0f);
-        QCOMPARE(loop4.FastControlBorderLo, 47.0f);
+        QVERIFY(qAbs(loop4.SetTemp - 52.0f) < 0.005f);
+        QVERIFY(qAbs(loop4.FastControlBorderHi - 56.0f) < 0.005f);
+        QVERIFY(qAbs(loop4.FastControlBorderLo - 47.0f) < 0.005f);
         QCOMPARE(cell("loopGrid", looprow::FastControlLo, 4), QStringLiteral("-5.00"));
 
         // A set-point to the board.

@@ -191,37 +191,39 @@ void TestSensor2Editor::heaterEditsAreTakenWhenLeft_data() {
         << "enter" << true << "FastControlBorderHi" << 70.0 << "fastHiEdit"
         << "70.00"
         << "";
+    // A number the board does not take is refused with the field's range, not cut to fit.
     QTest::newRow("step above 255") << "stepFastEdit"
                                     << "300"
-                                    << "leave" << true << "StepFast" << 255.0 << "stepFastEdit"
-                                    << "255"
-                                    << "";
+                                    << "leave" << true << "StepFast" << 100.0 << "stepFastEdit"
+                                    << "100"
+                                    << "wrong input (861)\nStep Fast: 0 to 255";
     QTest::newRow("step below 0") << "stepEdit"
                                   << "-4"
-                                  << "enter" << true << "Step" << 0.0 << "stepEdit"
-                                  << "0"
-                                  << "";
+                                  << "enter" << true << "Step" << 10.0 << "stepEdit"
+                                  << "10"
+                                  << "wrong input (861)\nStep: 0 to 255";
     QTest::newRow("interval 0") << "deltaIntervalEdit"
                                 << "0"
-                                << "enter" << true << "DeltaInt" << 1.0 << "deltaIntervalEdit"
-                                << "1"
-                                << "";
+                                << "enter" << true << "DeltaInt" << 5.0 << "deltaIntervalEdit"
+                                << "5"
+                                << "wrong input (861)\nDelta Intervall: 1 to 30";
     QTest::newRow("interval 45") << "deltaIntervalEdit"
                                  << "45"
-                                 << "leave" << true << "DeltaInt" << 30.0 << "deltaIntervalEdit"
-                                 << "30"
-                                 << "";
+                                 << "leave" << true << "DeltaInt" << 5.0 << "deltaIntervalEdit"
+                                 << "5"
+                                 << "wrong input (861)\nDelta Intervall: 1 to 30";
     QTest::newRow("gain on the thousandths grid")
         << "kpKeilEdit"
         << "1.23456"
         << "leave" << true << "KPKeil" << double(1.234f) << "kpKeilEdit"
         << "1.234"
         << "";
-    QTest::newRow("gain capped") << "kiKeilEdit"
-                                 << "70"
-                                 << "enter" << true << "KIKeil" << double(65.535f) << "kiKeilEdit"
-                                 << "65.535"
-                                 << "";
+    QTest::newRow("gain past two bytes")
+        << "kiKeilEdit"
+        << "70"
+        << "enter" << true << "KIKeil" << double(0.2f) << "kiKeilEdit"
+        << "0.200"
+        << "wrong input (861)\nKI Keil: 0.000 to 65.535";
     QTest::newRow("derivative gain at every key")
         << "kdKeilEdit"
         << "2.5"
@@ -232,12 +234,12 @@ void TestSensor2Editor::heaterEditsAreTakenWhenLeft_data() {
                                           << "5x"
                                           << "enter" << true << "SetTemp" << 50.0 << "setPointEdit"
                                           << "50.00"
-                                          << "wrong input (861)";
+                                          << "wrong input (861)\nSetpoint Temp: -263.15 to 9990.00";
     QTest::newRow("unreadable integer") << "deltaMidEdit"
                                         << "1.5"
                                         << "leave" << true << "DeltaMid" << 3.0 << "deltaMidEdit"
                                         << "3"
-                                        << "wrong input (861)";
+                                        << "wrong input (861)\nDelta Mid: 0 to 255";
     QTest::newRow("set-point on the PID tab")
         << "pidSetPointEdit"
         << "55.5"
@@ -249,12 +251,12 @@ void TestSensor2Editor::heaterEditsAreTakenWhenLeft_data() {
         << "5,5"
         << "enter" << true << "SetTemp" << 50.0 << "pidSetPointEdit"
         << "50.00"
-        << "Wrong input (790)";
+        << "Wrong input (790)\nSetpoint Temp: -273.15 to 10000.00";
     QTest::newRow("unreadable gain") << "kpKeilEdit"
                                      << "x"
                                      << "leave" << true << "KPKeil" << 25.0 << "kpKeilEdit"
-                                     << "x"
-                                     << "\"x\" is not a valid number";
+                                     << "25.000"
+                                     << "wrong input (861)\nKP Keil: 0.000 to 65.535";
 }
 
 void TestSensor2Editor::heaterEditsAreTakenWhenLeft() {
@@ -289,11 +291,9 @@ void TestSensor2Editor::heaterEditsAreTakenWhenLeft() {
     QCOMPARE(heatField(hs, field), stored);
     QCOMPARE(this->edit(qPrintable(shownIn))->text(), shown);
     QCOMPARE(dialogs().texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    // A taken edit leaves the defaults and enters the overview; an unreadable gain stops
-    // before either.
-    const bool completed = !message.startsWith('"');
-    QCOMPARE(w->model().holdsDefaults, !completed);
-    QCOMPARE(child("defaultsMarker")->isVisible(), !completed);
+    // Taken or refused, the edit leaves the defaults and the overview shows the loop.
+    QVERIFY(!w->model().holdsDefaults);
+    QVERIFY(!child("defaultsMarker")->isVisible());
     auto* overview = child<QTableWidget>("heaterOverview");
     // The overview shows the data sets after every fill and marks the loop shown.
     QCOMPARE(overview->currentRow(), 1);
@@ -372,24 +372,31 @@ void TestSensor2Editor::analogCells_data() {
     QTest::addColumn<int>("column"); // 2 Range, 3 SF, 4 Average
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message");
 
-    // Channel 2 of a SensorInterface2 board starts at Range 7, SF 128, Average 1.
-    QTest::newRow("range") << 2 << "0" << 0;
-    QTest::newRow("range unreadable counts as 1") << 2 << "x" << 1;
-    QTest::newRow("range 9 ignored") << 2 << "9" << 7;
-    QTest::newRow("sf") << 3 << "3" << 3;
-    QTest::newRow("sf 2 ignored") << 3 << "2" << 128;
-    QTest::newRow("sf 300 ignored") << 3 << "300" << 128;
-    QTest::newRow("sf unreadable ignored") << 3 << "?" << 128;
-    QTest::newRow("average") << 4 << "25" << 25;
-    QTest::newRow("average 0 ignored") << 4 << "0" << 1;
-    QTest::newRow("average 26 ignored") << 4 << "26" << 1;
+    // Channel 2 of a SensorInterface2 board starts at Range 7, SF 128, Average 1. A cell the
+    // channel cannot take is refused with its range and shows the field again.
+    const QString range = "wrong input (861)\nRange: 0 to 8";
+    const QString sf = "wrong input (861)\nSF: 3 to 255";
+    const QString average = "wrong input (861)\nAverage: 1 to 25";
+    QTest::newRow("range") << 2 << "0" << 0 << "";
+    QTest::newRow("range unreadable") << 2 << "x" << 7 << range;
+    QTest::newRow("range 3.7") << 2 << "3.7" << 7 << range;
+    QTest::newRow("range 9") << 2 << "9" << 7 << range;
+    QTest::newRow("sf") << 3 << "3" << 3 << "";
+    QTest::newRow("sf 2") << 3 << "2" << 128 << sf;
+    QTest::newRow("sf 256") << 3 << "256" << 128 << sf;
+    QTest::newRow("sf unreadable") << 3 << "?" << 128 << sf;
+    QTest::newRow("average") << 4 << "25" << 25 << "";
+    QTest::newRow("average 0") << 4 << "0" << 1 << average;
+    QTest::newRow("average 26") << 4 << "26" << 1 << average;
 }
 
 void TestSensor2Editor::analogCells() {
     QFETCH(int, column);
     QFETCH(QString, typed);
     QFETCH(int, stored);
+    QFETCH(QString, message);
 
     Sensor2Editor* w = open(81);
     QVERIFY(w);
@@ -418,7 +425,7 @@ void TestSensor2Editor::analogCells() {
     // The other fields and the names stay; the grid shows what is stored.
     QCOMPARE(after.Name, before.Name);
     QCOMPARE(grid->item(1, column)->text(), QString::number(stored));
-    QVERIFY(dialogs().texts().isEmpty());
+    QCOMPARE(dialogs().texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestSensor2Editor::cycleTime_data() {

@@ -202,25 +202,30 @@ void TestSensorEditor::channelFieldsAreTaken_data() {
     QTest::addColumn<QString>("message");
 
     // Channel 1 of entry 2 starts as "CO Meas", SF 200, Average 10.
-    QTest::newRow("SF 300 is 255") << "sfEdit"
-                                   << "300"
-                                   << "enter" << 255 << 10 << QByteArray("CO Meas") << "";
+    const QString sfRange = "wrong input\nSF Value: 0 to 255";
+    const QString averageRange = "wrong input\nAverages: 0 to 10";
+    QTest::newRow("SF 300") << "sfEdit"
+                            << "300"
+                            << "enter" << 200 << 10 << QByteArray("CO Meas") << sfRange;
     QTest::newRow("SF when left") << "sfEdit"
                                   << "64"
                                   << "leave" << 64 << 10 << QByteArray("CO Meas") << "";
-    QTest::newRow("Average 15 is 10") << "averageEdit"
-                                      << "15"
-                                      << "enter" << 200 << 10 << QByteArray("CO Meas") << "";
-    QTest::newRow("Average -4 is 0") << "averageEdit"
-                                     << "-4"
-                                     << "leave" << 200 << 0 << QByteArray("CO Meas") << "";
+    QTest::newRow("Average 15") << "averageEdit"
+                                << "15"
+                                << "enter" << 200 << 10 << QByteArray("CO Meas") << averageRange;
+    QTest::newRow("Average -4") << "averageEdit"
+                                << "-4"
+                                << "leave" << 200 << 10 << QByteArray("CO Meas") << averageRange;
+    QTest::newRow("Average 0") << "averageEdit"
+                               << "0"
+                               << "leave" << 200 << 0 << QByteArray("CO Meas") << "";
     QTest::newRow("SF no number") << "sfEdit"
                                   << "2x"
-                                  << "enter" << 200 << 10 << QByteArray("CO Meas") << "wrong input";
+                                  << "enter" << 200 << 10 << QByteArray("CO Meas") << sfRange;
     QTest::newRow("Average in words")
         << "averageEdit"
         << "ten"
-        << "leave" << 200 << 10 << QByteArray("CO Meas") << "wrong input";
+        << "leave" << 200 << 10 << QByteArray("CO Meas") << averageRange;
     QTest::newRow("name in 8 bits")
         << "nameEdit" << QString::fromUtf8("Cell 40°C") << "enter" << 200 << 10
         << QByteArray("Cell 40\xB0"

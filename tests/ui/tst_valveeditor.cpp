@@ -242,27 +242,28 @@ void TestValveEditor::editsAreTakenWhenLeft_data() {
         << "leave" << false << "MidControlBorderLo" << 47.25 << "midLoDeltaEdit"
         << "-2.75"
         << "";
-    QTest::newRow("step 300 is 255") << "stepFastEdit"
-                                     << "300"
-                                     << "leave" << false << "StepFast" << 255.0 << "stepFastEdit"
-                                     << "255"
-                                     << "";
-    QTest::newRow("delta slow -3 is 0") << "deltaSlowEdit"
-                                        << "-3"
-                                        << "enter" << false << "DeltaSlow" << 0.0 << "deltaSlowEdit"
-                                        << "0"
-                                        << "";
-    QTest::newRow("delta interval 0 is 1")
+    // A number the board cannot hold is refused with the field's range; it keeps its value.
+    QTest::newRow("step 300") << "stepFastEdit"
+                              << "300"
+                              << "leave" << false << "StepFast" << 100.0 << "stepFastEdit"
+                              << "100"
+                              << "Wrong input\nStepFast: 0 to 255";
+    QTest::newRow("delta slow -3") << "deltaSlowEdit"
+                                   << "-3"
+                                   << "enter" << false << "DeltaSlow" << 1.0 << "deltaSlowEdit"
+                                   << "1"
+                                   << "Wrong input\nDelta Slow: 0 to 255";
+    QTest::newRow("delta interval 0")
         << "deltaIntervalEdit"
         << "0"
-        << "enter" << false << "DeltaInt" << 1.0 << "deltaIntervalEdit"
-        << "1"
-        << "";
-    QTest::newRow("KD 70000 is 65535") << "kdEdit"
-                                       << "70000"
-                                       << "leave" << false << "KD" << 65535.0 << "kdEdit"
-                                       << "65535"
-                                       << "";
+        << "enter" << false << "DeltaInt" << 10.0 << "deltaIntervalEdit"
+        << "10"
+        << "Wrong input\nDeltaIntervall: 1 to 30";
+    QTest::newRow("KD 70000") << "kdEdit"
+                              << "70000"
+                              << "leave" << false << "KD" << 100.0 << "kdEdit"
+                              << "100"
+                              << "Wrong input\nKD: 0 to 65535";
     QTest::newRow("averages 10") << "averageEdit"
                                  << "10"
                                  << "enter" << false << "AVG" << 10.0 << "averageEdit"
@@ -272,22 +273,23 @@ void TestValveEditor::editsAreTakenWhenLeft_data() {
                                            << "0"
                                            << "enter" << false << "AVG" << 5.0 << "averageEdit"
                                            << "5"
-                                           << "";
+                                           << "Wrong input\nAverages: 1 to 10";
+    // With the borders following, the set-point keeps each of them in its range.
     QTest::newRow("unreadable set-point") << "setTempEdit"
                                           << "abc"
                                           << "enter" << true << "SetTemp" << 50.0 << "setTempEdit"
                                           << "50.00"
-                                          << "Wrong input";
+                                          << "Wrong input\nSetTemp: -263.15 to 9990.00";
     QTest::newRow("absurd set-point") << "setTempEdit"
                                       << "1e30"
                                       << "leave" << false << "SetTemp" << 50.0 << "setTempEdit"
                                       << "50.00"
-                                      << "Wrong input";
+                                      << "Wrong input\nSetTemp: -273.15 to 10000.00";
     QTest::newRow("unreadable step") << "stepMidEdit"
                                      << "1.5"
                                      << "leave" << false << "StepMid" << 50.0 << "stepMidEdit"
                                      << "50"
-                                     << "Wrong input";
+                                     << "Wrong input\nStepMid: 0 to 255";
 }
 
 void TestValveEditor::editsAreTakenWhenLeft() {
@@ -337,26 +339,29 @@ void TestValveEditor::gainsAtEveryKey_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("storedWhileTyping");
+    QTest::addColumn<double>("storedAfterLeaving");
     QTest::addColumn<QString>("shownAfterLeaving");
     QTest::addColumn<QString>("message"); // when left
 
     // Loop 3: KP 1000, KI 8000, KD 100.
     QTest::newRow("a number at the first key") << "kpEdit"
                                                << "KP"
-                                               << "7" << 7.0 << "7"
+                                               << "7" << 7.0 << 7.0 << "7"
                                                << "";
-    QTest::newRow("beyond the range, limited") << "kiEdit"
-                                               << "KI"
-                                               << "70000" << 65535.0 << "65535"
-                                               << "";
+    // Taken up to 7000; the fifth digit is more than two bytes hold, and leaving the edit
+    // gives the gain back the value it had before the typing.
+    QTest::newRow("beyond the range") << "kiEdit"
+                                      << "KI"
+                                      << "70000" << 7000.0 << 8000.0 << "8000"
+                                      << "Wrong input\nKI: 0 to 65535";
     QTest::newRow("a minus waits") << "kdEdit"
                                    << "KD"
-                                   << "-" << 100.0 << "100"
-                                   << "Wrong input";
+                                   << "-" << 100.0 << 100.0 << "100"
+                                   << "Wrong input\nKD: 0 to 65535";
     QTest::newRow("letters wait") << "kpEdit"
                                   << "KP"
-                                  << "x" << 1000.0 << "1000"
-                                  << "Wrong input";
+                                  << "x" << 1000.0 << 1000.0 << "1000"
+                                  << "Wrong input\nKP: 0 to 65535";
 }
 
 void TestValveEditor::gainsAtEveryKey() {
@@ -364,6 +369,7 @@ void TestValveEditor::gainsAtEveryKey() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(double, storedWhileTyping);
+    QFETCH(double, storedAfterLeaving);
     QFETCH(QString, shownAfterLeaving);
     QFETCH(QString, message);
 
@@ -379,7 +385,7 @@ void TestValveEditor::gainsAtEveryKey() {
     QVERIFY(dialogs().texts().isEmpty());
 
     child<QPushButton>("closeButton")->setFocus();
-    QCOMPARE(loopField(w->model().set.HeatSet[3], field), storedWhileTyping);
+    QCOMPARE(loopField(w->model().set.HeatSet[3], field), storedAfterLeaving);
     QCOMPARE(this->edit(qPrintable(edit))->text(), shownAfterLeaving);
     QCOMPARE(dialogs().texts(), message.isEmpty() ? QStringList() : QStringList{message});
 }
@@ -413,9 +419,10 @@ void TestValveEditor::steppingTakesTheEditsFirst_data() {
     QTest::newRow("a step typed") << "stepFastEdit"
                                   << "77"
                                   << "StepFast" << 77.0 << "";
-    QTest::newRow("an unreadable set-point") << "setTempEdit"
-                                             << "abc"
-                                             << "SetTemp" << 70.0 << "Wrong input";
+    QTest::newRow("an unreadable set-point")
+        << "setTempEdit"
+        << "abc"
+        << "SetTemp" << 70.0 << "Wrong input\nSetTemp: -273.15 to 10000.00";
     QTest::newRow("nothing typed") << ""
                                    << ""
                                    << "StepFast" << 100.0 << "";

@@ -141,61 +141,34 @@ void TestWatchdogEditor::editsAreTakenWhenLeft_data() {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("average 0 -> 1") << "averageEdit3"
-                                    << "0"
-                                    << "enter"
-                                    << "avg3" << 1.0 << "1"
-                                    << "";
-    QTest::newRow("average 25 -> 20") << "averageEdit3"
-                                      << "25"
-                                      << "leave"
-                                      << "avg3" << 20.0 << "20"
-                                      << "";
-    QTest::newRow("reload 70000 -> 65535") << "reloadEdit"
-                                           << "70000"
-                                           << "enter"
-                                           << "reload" << 65535.0 << "65535"
-                                           << "";
-    QTest::newRow("short reload -5 -> 0") << "reloadShortEdit"
-                                          << "-5"
-                                          << "leave"
-                                          << "short" << 0.0 << "0"
-                                          << "";
-    QTest::newRow("long reload 94336") << "reloadLongEdit"
-                                       << "94336"
-                                       << "enter"
-                                       << "long" << 94336.0 << "94336"
-                                       << "";
-    QTest::newRow("long reload -5 -> 0") << "reloadLongEdit"
-                                         << "-5"
-                                         << "enter"
-                                         << "long" << 0.0 << "0"
-                                         << "";
-    QTest::newRow("temperature 60 ignored") << "tempEdit"
-                                            << "60"
-                                            << "enter"
-                                            << "temp" << 10.0 << "10.0"
-                                            << "";
-    QTest::newRow("temperature -40 ignored") << "tempEdit"
-                                             << "-40"
-                                             << "leave"
-                                             << "temp" << 10.0 << "10.0"
-                                             << "";
-    QTest::newRow("temperature 59.9 taken") << "tempEdit"
-                                            << "59.9"
-                                            << "enter"
-                                            << "temp" << 59.9 << "59.9"
-                                            << "";
-    QTest::newRow("unreadable average") << "averageEdit5"
-                                        << "x"
-                                        << "enter"
-                                        << "avg5" << 10.0 << "10"
-                                        << "wrong input (384)";
-    QTest::newRow("unreadable temperature") << "tempEdit"
-                                            << "1,5"
-                                            << "leave"
-                                            << "temp" << 10.0 << "10.0"
-                                            << "wrong input (384)";
+    const auto row = [](const char* tag, const char* edit, const char* typed, const char* how,
+                        const char* field, double stored, const char* shown, const char* message) {
+        QTest::newRow(tag) << QString(edit) << QString(typed) << QString(how) << QString(field)
+                           << stored << QString(shown) << QString(message);
+    };
+    // A number the board does not take is refused with the field's range; the field keeps
+    // its value and the edit shows it again.
+    row("average 0", "averageEdit3", "0", "enter", "avg3", 10, "10",
+        "wrong input (384)\nAverages: 1 to 20");
+    row("average 25", "averageEdit3", "25", "leave", "avg3", 10, "10",
+        "wrong input (384)\nAverages: 1 to 20");
+    row("average 20", "averageEdit3", "20", "leave", "avg3", 20, "20", "");
+    row("reload 70000", "reloadEdit", "70000", "enter", "reload", 1500, "1500",
+        "wrong input (384)\nnormal Reload: 0 to 65535");
+    row("short reload -5", "reloadShortEdit", "-5", "leave", "short", 90, "90",
+        "wrong input (384)\nshort Reload: 0 to 65535");
+    row("long reload 94336", "reloadLongEdit", "94336", "enter", "long", 94336, "94336", "");
+    row("long reload -5", "reloadLongEdit", "-5", "enter", "long", 28800, "28800",
+        "wrong input (384)\nlong Reload: 0 to 2147483647");
+    row("temperature 60", "tempEdit", "60", "enter", "temp", 10, "10.0",
+        "wrong input (384)\nPC Power if Temp >: -39.9 to 59.9");
+    row("temperature -40", "tempEdit", "-40", "leave", "temp", 10, "10.0",
+        "wrong input (384)\nPC Power if Temp >: -39.9 to 59.9");
+    row("temperature 59.9 taken", "tempEdit", "59.9", "enter", "temp", 59.9, "59.9", "");
+    row("unreadable average", "averageEdit5", "x", "enter", "avg5", 10, "10",
+        "wrong input (384)\nAverages: 1 to 20");
+    row("unreadable temperature", "tempEdit", "1,5", "leave", "temp", 10, "10.0",
+        "wrong input (384)\nPC Power if Temp >: -39.9 to 59.9");
 }
 
 void TestWatchdogEditor::editsAreTakenWhenLeft() {

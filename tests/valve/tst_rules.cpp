@@ -1,4 +1,4 @@
-// The board's rules for the ValveHeater editor: how the edits are taken, the texts put back,
+// The board's rules for the ValveHeater editor: what the edits take, the texts put back,
 // captions and rows of the clima and pump views, the caption of the window, the loop shown
 // first, the revision, the output boxes and the overview grid.
 #include "valve/conversions.h"
@@ -11,9 +11,6 @@ using namespace stelvar;
 using namespace stelvar::valve;
 
 namespace {
-
-using Edit = void (*)(LoopEntries&);
-using Change = void (*)(HeaterLoop&);
 
 // The editor on the defaults, showing loop 3 (set-point 50, borders 40/60, 48/52,
 // 49.95/50.05, all base values).
@@ -28,8 +25,7 @@ ValveModel editor(bool delta) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Edit)
-Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(stelvar::FieldStorage)
 Q_DECLARE_METATYPE(stelvar::valve::LoopView)
 Q_DECLARE_METATYPE(stelvar::valve::Row)
 
@@ -41,186 +37,114 @@ private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
     void cleanup() { QLocale::setDefault(m_startLocale); }
 
-    // The edits as the refill left them, with one change typed; what the loop holds after
-    // they were taken.
-    void takingTheEdits_data() {
-        QTest::addColumn<bool>("delta");
-        QTest::addColumn<Edit>("edit");
-        QTest::addColumn<bool>("wrongInput");
-        QTest::addColumn<Change>("change");
-        const Edit none = [](LoopEntries&) {};
-        const Change same = [](HeaterLoop&) {};
-        QTest::newRow("untouched edits keep the loop") << false << none << false << same;
-        QTest::newRow("untouched edits in delta mode") << true << none << false << same;
-        QTest::newRow("step fast 300 is 255")
-            << false << Edit([](LoopEntries& e) { e.stepFast = "300"; }) << false
-            << Change([](HeaterLoop& h) { h.StepFast = 255; });
-        QTest::newRow("step -1 is 0") << false << Edit([](LoopEntries& e) { e.step = "-1"; })
-                                      << false << Change([](HeaterLoop& h) { h.Step = 0; });
-        QTest::newRow("delta slow 256 is 255")
-            << false << Edit([](LoopEntries& e) { e.deltaSlow = "256"; }) << false
-            << Change([](HeaterLoop& h) { h.DeltaSlow = 255; });
-        QTest::newRow("delta interval 0 is 1")
-            << false << Edit([](LoopEntries& e) { e.deltaInterval = "0"; }) << false
-            << Change([](HeaterLoop& h) { h.DeltaInt = 1; });
-        QTest::newRow("delta interval 45 is 30")
-            << false << Edit([](LoopEntries& e) { e.deltaInterval = "45"; }) << false
-            << Change([](HeaterLoop& h) { h.DeltaInt = 30; });
-        QTest::newRow("KD 70000 is 65535") << false << Edit([](LoopEntries& e) { e.kd = "70000"; })
-                                           << false << Change([](HeaterLoop& h) { h.KD = 65535; });
-        QTest::newRow("KP -5 is 0") << false << Edit([](LoopEntries& e) { e.kp = "-5"; }) << false
-                                    << Change([](HeaterLoop& h) { h.KP = 0; });
-        QTest::newRow("averages 10") << false << Edit([](LoopEntries& e) { e.average = "10"; })
-                                     << false << Change([](HeaterLoop& h) { h.AVG = 10; });
-        QTest::newRow("averages 0 is ignored")
-            << false << Edit([](LoopEntries& e) { e.average = "0"; }) << false << same;
-        QTest::newRow("averages 11 is ignored")
-            << false << Edit([](LoopEntries& e) { e.average = "11"; }) << false << same;
-        QTest::newRow("set-point with blanks")
-            << false << Edit([](LoopEntries& e) { e.setTemp = " 55.5 "; }) << false
-            << Change([](HeaterLoop& h) { h.SetTemp = 55.5f; });
-        QTest::newRow("set-point 10000 is the highest")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "10000"; }) << false
-            << Change([](HeaterLoop& h) { h.SetTemp = 10000; });
-        QTest::newRow("absolute fast high 65")
-            << false << Edit([](LoopEntries& e) { e.absolute[1] = "65"; }) << false
-            << Change([](HeaterLoop& h) { h.FastControlBorderHi = 65; });
-        QTest::newRow("delta mode: fast high delta 5 is 55")
-            << true << Edit([](LoopEntries& e) { e.delta[1] = "5"; }) << false
-            << Change([](HeaterLoop& h) { h.FastControlBorderHi = 55; });
-        QTest::newRow("delta mode: the borders follow the set-point")
-            << true << Edit([](LoopEntries& e) { e.setTemp = "60"; }) << false
-            << Change([](HeaterLoop& h) {
-                   h.SetTemp = 60;
-                   h.FastControlBorderLo = 50;
-                   h.FastControlBorderHi = 70;
-                   h.MidControlBorderLo = 58;
-                   h.MidControlBorderHi = 62;
-                   h.SlowControlBorderLo = float(60.0 - 0.05);
-                   h.SlowControlBorderHi = float(60.0 + 0.05);
-               });
-        QTest::newRow("delta mode reads no absolute edit")
-            << true << Edit([](LoopEntries& e) { e.absolute.fill("abc"); }) << false << same;
-        QTest::newRow("absolute mode reads no delta edit")
-            << false << Edit([](LoopEntries& e) { e.delta.fill("abc"); }) << false << same;
-
-        // Wrong input stops at the edit; what was taken before it stays.
-        QTest::newRow("set-point abc")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "abc"; }) << true << same;
-        QTest::newRow("set-point nan")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "nan"; }) << true << same;
-        QTest::newRow("set-point inf")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "inf"; }) << true << same;
-        QTest::newRow("set-point 1e30 is absurd")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "1e30"; }) << true << same;
-        QTest::newRow("set-point below absolute zero")
-            << false << Edit([](LoopEntries& e) { e.setTemp = "-300"; }) << true << same;
-        QTest::newRow("delta 1e30 is absurd")
-            << true << Edit([](LoopEntries& e) { e.delta[2] = "1e30"; }) << true
-            << Change([](HeaterLoop&) {});
-        QTest::newRow("averages abc after a new set-point") << false << Edit([](LoopEntries& e) {
-            e.setTemp = "55";
-            e.average = "abc";
-        }) << true << Change([](HeaterLoop& h) { h.SetTemp = 55; });
-        QTest::newRow("a group stops at its unreadable edit, limits applied")
-            << false << Edit([](LoopEntries& e) {
-                   e.stepFast = "300";
-                   e.stepMid = "x";
-                   e.stepSlow = "7";
-               })
-            << true << Change([](HeaterLoop& h) { h.StepFast = 255; });
-        QTest::newRow("a gain is a whole number") << false << Edit([](LoopEntries& e) {
-            e.ki = "1.5";
-            e.kp = "7";
-        }) << true << Change([](HeaterLoop& h) { h.KP = 7; });
-    }
-    void takingTheEdits() {
-        QFETCH(bool, delta);
-        QFETCH(Edit, edit);
-        QFETCH(bool, wrongInput);
-        QFETCH(Change, change);
-        ValveModel m = editor(delta);
-        HeaterLoop expected = m.currentLoop();
-        change(expected);
-        LoopEntries entries = loopEntries(m);
-        edit(entries);
-        entries.serialNumber = "42";
-
-        const Outcome outcome = takeLoopEntries(m, entries);
-        QCOMPARE(m.currentLoop(), expected);
-        QVERIFY(!m.holdsDefaults);
-        if (wrongInput) {
-            QCOMPARE(outcome.message, errorMessage("Wrong input"));
-            QCOMPARE(m.serialNumber, QByteArray("00007")); // not reached
-        } else {
-            QVERIFY(outcome.ok());
-            QCOMPARE(m.serialNumber, QByteArray("00042"));
-        }
-        // Only the loop shown is touched.
-        QCOMPARE(m.set.HeatSet[4], defaultParameterSet().HeatSet[4]);
-    }
-
-    void serialNumberField_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QByteArray>("kept");
-        QTest::newRow("42") << "42" << QByteArray("00042");
-        QTest::newRow("1234567: the first five") << "1234567" << QByteArray("12345");
-        QTest::newRow("empty") << "" << QByteArray("00000");
-        QTest::newRow("letters") << "AB1" << QByteArray("00AB1");
-    }
-    void serialNumberField() {
-        QFETCH(QString, typed);
-        ValveModel m = editor(false);
-        LoopEntries entries = loopEntries(m);
-        entries.serialNumber = typed;
-        QVERIFY(takeLoopEntries(m, entries).ok());
-        QTEST(m.serialNumber, "kept");
-        QTEST(m.set.SN, "kept");
-    }
-
-    void refillTexts() {
-        ValveModel m = editor(false);
-        LoopEntries e = loopEntries(m);
-        QCOMPARE(e.setTemp, QString("50.00"));
-        QCOMPARE(e.absolute,
-                 (std::array<QString, 6>{"40.00", "60.00", "48.00", "52.00", "49.95", "50.05"}));
-        QCOMPARE(e.delta,
-                 (std::array<QString, 6>{"-10.00", "10.00", "-2.00", "2.00", "-0.05", "0.05"}));
-        QCOMPARE(e.stepFast, QString("100"));
-        QCOMPARE(e.deltaInterval, QString("10"));
-        QCOMPARE(e.average, QString("5"));
-        QCOMPARE(e.kp, QString("1000"));
-        QCOMPARE(e.ki, QString("8000"));
-        QCOMPARE(e.serialNumber, QString("00007"));
-
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        e = loopEntries(m);
-        QCOMPARE(e.setTemp, QString("50,00"));
-        QCOMPARE(e.delta[4], QString("-0,05"));
-        e.setTemp = "52,5";
-        QVERIFY(takeLoopEntries(m, e).ok());
-        QCOMPARE(m.currentLoop().SetTemp, 52.5f);
-    }
-
-    // While a gain is typed it is taken at every key that leaves a whole number.
-    void gainsWhileTyping_data() {
+    // Every number field takes what the board keeps of it; anything else is refused with the
+    // family's text, the field's caption and its range (a technician's entry is never cut to
+    // fit silently).
+    void fieldStorages_data() {
+        QTest::addColumn<FieldStorage>("storage");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<int>("kp");
-        QTest::newRow("empty: waits") << "" << false << 1000;
-        QTest::newRow("a minus sign: waits") << "-" << false << 1000;
-        QTest::newRow("12") << "12" << true << 12;
-        QTest::newRow("70000 is 65535") << "70000" << true << 65535;
-        QTest::newRow("a decimal: waits") << "1.5" << false << 1000;
+        QTest::addColumn<double>("shift");
+        QTest::addColumn<QString>("result"); // the number held, else the message
+        const HeaterLoop therm = defaultParameterSet().HeatSet[3];  // type 2
+        const HeaterLoop linear = defaultParameterSet().HeatSet[2]; // type 100
+        const auto row = [](const char* tag, const FieldStorage& s, const char* name,
+                            const char* text, double shift, const char* result) {
+            QTest::newRow(tag) << s << QString(name) << QString(text) << shift << QString(result);
+        };
+        row("step 255", stepStorage(), "StepFast", "255", 0, "255");
+        row("step 300", stepStorage(), "StepFast", "300", 0, "Wrong input\nStepFast: 0 to 255");
+        row("step -1", stepStorage(), "Step", "-1", 0, "Wrong input\nStep: 0 to 255");
+        row("delta slow 256", stepStorage(), "Delta Slow", "256", 0,
+            "Wrong input\nDelta Slow: 0 to 255");
+        row("delta interval 0", deltaIntervalStorage(), "DeltaIntervall", "0", 0,
+            "Wrong input\nDeltaIntervall: 1 to 30");
+        row("delta interval 45", deltaIntervalStorage(), "DeltaIntervall", "45", 0,
+            "Wrong input\nDeltaIntervall: 1 to 30");
+        row("KD 65535", gainStorage(), "KD", "65535", 0, "65535");
+        row("KD 70000", gainStorage(), "KD", "70000", 0, "Wrong input\nKD: 0 to 65535");
+        row("KP -5", gainStorage(), "KP", "-5", 0, "Wrong input\nKP: 0 to 65535");
+        row("a gain is a whole number", gainStorage(), "KI", "1.5", 0,
+            "Wrong input\nKI: 0 to 65535");
+        row("averages 10", averageStorage(), "Averages", "10", 0, "10");
+        row("averages 0", averageStorage(), "Averages", "0", 0, "Wrong input\nAverages: 1 to 10");
+        row("averages 11", averageStorage(), "Averages", "11", 0, "Wrong input\nAverages: 1 to 10");
+        row("set-point with blanks", temperatureStorage(therm.Sensor), "SetTemp", " 55.5 ", 0,
+            "55.5");
+        row("set-point on two decimals", temperatureStorage(therm.Sensor), "SetTemp", "55.556", 0,
+            "55.56");
+        row("set-point 10000 is the highest", temperatureStorage(therm.Sensor), "SetTemp", "10000",
+            0, "10000");
+        row("set-point abc", temperatureStorage(therm.Sensor), "SetTemp", "abc", 0,
+            "Wrong input\nSetTemp: -273.15 to 10000.00");
+        row("set-point nan", temperatureStorage(therm.Sensor), "SetTemp", "nan", 0,
+            "Wrong input\nSetTemp: -273.15 to 10000.00");
+        row("set-point 1e30", temperatureStorage(therm.Sensor), "SetTemp", "1e30", 0,
+            "Wrong input\nSetTemp: -273.15 to 10000.00");
+        row("below absolute zero", temperatureStorage(therm.Sensor), "SetTemp", "-300", 0,
+            "Wrong input\nSetTemp: -273.15 to 10000.00");
+        // The linear sensor: 5 mV a degree on 2.5 V / 4095 a digit; the 16 bits end at
+        // 8001.95 degrees, and below 0 degrees there is no raw value.
+        row("linear sensor below 0", temperatureStorage(linear.Sensor), "SetTemp", "-1", 0,
+            "Wrong input\nSetTemp: 0.00 to 8001.95");
+        row("linear sensor past the 16 bits", temperatureStorage(linear.Sensor),
+            "FastControlBorderHi", "8002", 0, "Wrong input\nFastControlBorderHi: 0.00 to 8001.95");
+        row("linear sensor at the end", temperatureStorage(linear.Sensor), "SetTemp", "8001.95", 0,
+            "8001.95");
+        row("delta 5 from 50", temperatureStorage(therm.Sensor), "FastControlBorderHi", "5", 50,
+            "55");
+        row("delta 1e30", temperatureStorage(therm.Sensor), "MidControlBorderLo", "1e30", 50,
+            "Wrong input\nMidControlBorderLo: -323.15 to 9950.00");
     }
-    void gainsWhileTyping() {
+    void fieldStorages() {
+        QFETCH(FieldStorage, storage);
+        QFETCH(QString, name);
         QFETCH(QString, text);
-        QFETCH(bool, taken);
-        ValveModel m = editor(false);
-        QCOMPARE(takeGainAtKey(m, Gain::KP, text), taken);
-        QTEST(m.currentLoop().KP, "kp");
-        QCOMPARE(m.holdsDefaults, !taken);
-        QCOMPARE(m.currentLoop().KI, 8000);
+        QFETCH(double, shift);
+        QFETCH(QString, result);
+        const FieldEntry entry =
+            takeEntry(storage, text, name, QLatin1String(WrongInputText), shift);
+        if (entry.taken()) {
+            QCOMPARE(QString::number(*entry.value), result);
+            QVERIFY(entry.refusal.isEmpty());
+        } else {
+            QCOMPARE(entry.refusal, errorMessage(result));
+        }
+    }
+
+    // What the board is sent of a field is limited to its bytes, whatever a file holds.
+    void storagesLimitTheWrite() {
+        QCOMPARE(stepStorage().sent(300), 255);
+        QCOMPARE(stepStorage().sent(-1), 0);
+        QCOMPARE(gainStorage().sent(70000), 65535);
+        QCOMPARE(temperatureStorage(SensorLinear).sent(-10), 0);
+        QCOMPARE(temperatureStorage(SensorLinear).sent(9000), 65535);
+        QCOMPARE(temperatureStorage(SensorLinear).sent(250), 2047);
+        QCOMPARE(temperatureStorage(SensorLinear).bytes, 2);
+    }
+
+    // In delta mode the borders follow a new set-point, keeping their distance on two
+    // decimals; the set-point takes only what keeps them within their range.
+    void theBordersFollowTheSetPoint() {
+        HeaterLoop h = defaultParameterSet().HeatSet[3]; // 50, borders 40/60, 48/52, 49.95/50.05
+        HeaterLoop moved = h;
+        moveSetTemp(moved, 60, true);
+        QCOMPARE(moved.SetTemp, 60.0f);
+        QCOMPARE(moved.FastControlBorderLo, 50.0f);
+        QCOMPARE(moved.FastControlBorderHi, 70.0f);
+        QCOMPARE(moved.MidControlBorderLo, 58.0f);
+        QCOMPARE(moved.MidControlBorderHi, 62.0f);
+        QCOMPARE(moved.SlowControlBorderLo, 59.95f);
+        QCOMPARE(moved.SlowControlBorderHi, 60.05f);
+        moved = h;
+        moveSetTemp(moved, 60, false);
+        QCOMPARE(moved.SetTemp, 60.0f);
+        QCOMPARE(moved.FastControlBorderLo, 40.0f);
+
+        QCOMPARE(setTempStorage(h, false).rangeText(), QString("-273.15 to 10000.00"));
+        QCOMPARE(setTempStorage(h, true).rangeText(), QString("-263.15 to 9990.00"));
+        const HeaterLoop linear = defaultParameterSet().HeatSet[2]; // 315, borders 285 .. 345
+        QCOMPARE(setTempStorage(linear, true).rangeText(), QString("30.00 to 7971.95"));
     }
 
     void windowCaptionFromTheAddress() {

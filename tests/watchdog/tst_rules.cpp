@@ -38,60 +38,47 @@ private slots:
         QCOMPARE(s.serialNumber, "01234");
     }
 
-    // One edit is changed from what the defaults show; the table says what it is stored as.
+    // One edit is changed from what the defaults show; the table says what is stored, and
+    // what the user is told of a number the board does not take.
     void takingAnEdit_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("field");
         QTest::addColumn<double>("stored");
-        QTest::newRow("average 0 -> 1") << "avg3"
-                                        << "0"
-                                        << "avg3" << 1.0;
-        QTest::newRow("average 25 -> 20") << "avg3"
-                                          << "25"
-                                          << "avg3" << 20.0;
-        QTest::newRow("average 20") << "avg9"
-                                    << "20"
-                                    << "avg9" << 20.0;
-        QTest::newRow("reload 70000 -> 65535") << "reload"
-                                               << "70000"
-                                               << "reload" << 65535.0;
-        QTest::newRow("short reload -5 -> 0") << "short"
-                                              << "-5"
-                                              << "short" << 0.0;
-        QTest::newRow("short reload 65535") << "short"
-                                            << "65535"
-                                            << "short" << 65535.0;
-        QTest::newRow("long reload 94336") << "long"
-                                           << "94336"
-                                           << "long" << 94336.0;
-        QTest::newRow("long reload -5 -> 0") << "long"
-                                             << "-5"
-                                             << "long" << 0.0;
-        QTest::newRow("long reload 2147483647") << "long"
-                                                << "2147483647"
-                                                << "long" << 2147483647.0;
-        QTest::newRow("temperature 59.9 taken") << "temp"
-                                                << "59.9"
-                                                << "temp" << 59.9;
-        QTest::newRow("temperature -39.9 taken") << "temp"
-                                                 << "-39.9"
-                                                 << "temp" << -39.9;
-        QTest::newRow("temperature 60 ignored") << "temp"
-                                                << "60"
-                                                << "temp" << 10.0;
-        QTest::newRow("temperature -40 ignored") << "temp"
-                                                 << "-40"
-                                                 << "temp" << 10.0;
-        QTest::newRow("temperature 2.25 taken as typed") << "temp"
-                                                         << "2.25"
-                                                         << "temp" << 2.25;
+        QTest::addColumn<QString>("message");
+        const auto row = [](const char* tag, const char* edit, const char* typed, double stored,
+                            const char* message) {
+            QTest::newRow(tag) << QString(edit) << QString(typed) << stored << QString(message);
+        };
+        const char* const averages = "wrong input (384)\nAverages: 1 to 20";
+        const char* const reload = "wrong input (384)\nnormal Reload: 0 to 65535";
+        const char* const shortReload = "wrong input (384)\nshort Reload: 0 to 65535";
+        const char* const longReload = "wrong input (384)\nlong Reload: 0 to 2147483647";
+        const char* const temp = "wrong input (384)\nPC Power if Temp >: -39.9 to 59.9";
+        row("average 0", "avg3", "0", 10, averages);
+        row("average 25", "avg3", "25", 10, averages);
+        row("average 20", "avg9", "20", 20, "");
+        row("average 2.5", "avg9", "2.5", 10, averages);
+        row("reload 70000", "reload", "70000", 1500, reload);
+        row("short reload -5", "short", "-5", 90, shortReload);
+        row("short reload 65535", "short", "65535", 65535, "");
+        row("long reload 94336", "long", "94336", 94336, "");
+        row("long reload -5", "long", "-5", 28800, longReload);
+        row("long reload 2147483647", "long", "2147483647", 2147483647.0, "");
+        row("long reload beyond 32 bits", "long", "3000000000", 28800, longReload);
+        row("temperature 59.9", "temp", "59.9", 59.9, "");
+        row("temperature -39.9", "temp", "-39.9", -39.9, "");
+        row("temperature 60", "temp", "60", 10, temp);
+        row("temperature -40", "temp", "-40", 10, temp);
+        row("temperature 59.96 shows as 60.0", "temp", "59.96", 10, temp);
+        // Without a way back from the board the temperature counts as its edit shows it.
+        row("temperature on one decimal", "temp", "2.26", 2.3, "");
+        row("temperature text", "temp", "warm", 10, temp);
     }
     void takingAnEdit() {
         QFETCH(QString, edit);
         QFETCH(QString, typed);
-        QFETCH(QString, field);
         QFETCH(double, stored);
+        QFETCH(QString, message);
         WatchdogModel m = defaults();
         ShownValues s = shownValues(m);
         QString* texts[] = {&s.averages[2], &s.averages[8], &s.reload,
@@ -99,15 +86,30 @@ private slots:
         const QStringList names{"avg3", "avg9", "reload", "short", "long", "temp"};
         *texts[names.indexOf(edit)] = typed;
 
-        QVERIFY(takeValues(m, s).ok());
+        const Outcome outcome = takeValues(m, s);
+        if (message.isEmpty())
+            QVERIFY(outcome.ok());
+        else
+            QCOMPARE(outcome.message, errorMessage(message));
         const double values[] = {double(m.set.AnalogSet[2].Average),
                                  double(m.set.AnalogSet[8].Average),
                                  double(m.set.Reload),
                                  double(m.set.ReloadShort),
                                  double(m.set.ReloadLong),
                                  m.set.TempTooLow};
-        QCOMPARE(values[names.indexOf(field)], stored);
+        QCOMPARE(values[names.indexOf(edit)], stored);
         QVERIFY(!m.holdsDefaults);
+    }
+
+    // The write limits what a file brings to what the board takes, by the same storage.
+    void storagesOfTheFields() {
+        QCOMPARE(averageStorage().limited(0), 1.0);
+        QCOMPARE(averageStorage().limited(255), 20.0);
+        QCOMPARE(reloadStorage().bytes, 2);
+        QCOMPARE(reloadLongStorage().bytes, 4);
+        QCOMPARE(tempTooLowStorage().rangeText(), QString("-39.9 to 59.9"));
+        QVERIFY(!tempTooLowStorage().takes(60));
+        QCOMPARE(tempTooLowStorage().raw(10), std::optional<qint64>(1758));
     }
 
     void temperatureInTheUsersLocale() {
@@ -120,19 +122,23 @@ private slots:
         QCOMPARE(m.set.TempTooLow, 12.5);
     }
 
-    // The edits are taken in their order; the first without a number stops the taking with
-    // the message, and what came before it stays taken.
-    void anEditWithoutANumberStopsThere_data() {
+    // The edits are taken in their order, each on its own: one without a number keeps its
+    // field and is told, the others are taken all the same.
+    void anEditWithoutANumberIsRefusedAlone_data() {
         QTest::addColumn<int>("wrong"); // 0-8 averages, 9 reload, 10 long, 11 short, 12 temp
-        QTest::newRow("average 1") << 0;
-        QTest::newRow("average 9") << 8;
-        QTest::newRow("normal reload") << 9;
-        QTest::newRow("long reload beyond 32 bits") << 10;
-        QTest::newRow("short reload") << 11;
-        QTest::newRow("temperature") << 12;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("average 1") << 0 << "wrong input (384)\nAverages: 1 to 20";
+        QTest::newRow("average 9") << 8 << "wrong input (384)\nAverages: 1 to 20";
+        QTest::newRow("normal reload") << 9 << "wrong input (384)\nnormal Reload: 0 to 65535";
+        QTest::newRow("long reload beyond 32 bits")
+            << 10 << "wrong input (384)\nlong Reload: 0 to 2147483647";
+        QTest::newRow("short reload") << 11 << "wrong input (384)\nshort Reload: 0 to 65535";
+        QTest::newRow("temperature")
+            << 12 << "wrong input (384)\nPC Power if Temp >: -39.9 to 59.9";
     }
-    void anEditWithoutANumberStopsThere() {
+    void anEditWithoutANumberIsRefusedAlone() {
         QFETCH(int, wrong);
+        QFETCH(QString, message);
         WatchdogModel m = defaults();
         ShownValues s = shownValues(m);
         for (QString& a : s.averages)
@@ -152,16 +158,16 @@ private slots:
         *edits[wrong] = wrong == 10 ? "3000000000" : "1x";
 
         const Outcome outcome = takeValues(m, s);
-        QCOMPARE(outcome.message, errorMessage("wrong input (384)"));
+        QCOMPARE(outcome.message, errorMessage(message));
         QVERIFY(!m.holdsDefaults);
         const qint32 before[9] = {10, 10, 10, 1, 10, 10, 1, 1, 10};
         for (int k = 0; k < 9; ++k)
-            QCOMPARE(m.set.AnalogSet[size_t(k)].Average, k < wrong ? 5 : before[k]);
-        QCOMPARE(m.set.Reload, wrong > 9 ? 100 : 1500);
-        QCOMPARE(m.set.ReloadLong, wrong > 10 ? 200 : 28800);
-        QCOMPARE(m.set.ReloadShort, wrong > 11 ? 300 : 90);
-        QCOMPARE(m.set.TempTooLow, 10.0);
-        QCOMPARE(m.serialNumber, QByteArray("01234"));
+            QCOMPARE(m.set.AnalogSet[size_t(k)].Average, k == wrong ? before[k] : 5);
+        QCOMPARE(m.set.Reload, wrong == 9 ? 1500 : 100);
+        QCOMPARE(m.set.ReloadLong, wrong == 10 ? 28800 : 200);
+        QCOMPARE(m.set.ReloadShort, wrong == 11 ? 90 : 300);
+        QCOMPARE(m.set.TempTooLow, wrong == 12 ? 10.0 : 20.5);
+        QCOMPARE(m.serialNumber, QByteArray("00042"));
     }
 
     void theSerialNumberIsTakenPadded_data() {

@@ -160,36 +160,57 @@ void CaliEditor::fillLoopGrid() {
 
 void CaliEditor::takeLoopGrid() {
     // Every loop compares its cells with what the fill showed: only a changed cell is taken,
-    // so a board value is never rounded to what its cell shows.
+    // so a board value is never rounded to what its cell shows. A cell refused is told once
+    // and shows its field again.
+    Message refused;
     for (int c = CaliParameters::FirstLoop; c <= CaliParameters::LastLoop; ++c) {
         QStringList cells;
         for (int r = 0; r < LoopGridRows; ++r)
             cells << m_loopGrid->item(r, c)->text();
-        takeLoopColumn(m.parameters.HeatSet[size_t(c)], cells, m.view, m.asDelta);
+        const Message told =
+            takeLoopColumn(m.parameters.HeatSet[size_t(c)], cells, m.view, m.asDelta);
+        if (refused.isEmpty())
+            refused = told;
     }
     fill();
+    if (!refused.isEmpty())
+        showMessage(refused);
 }
 
 void CaliEditor::takeAnalogGrid(bool refill) {
     const auto text = [this](int row, int column) {
         return m_analogGrid->item(row, column)->text();
     };
-    for (int r = 1; r < AnalogGridRows; ++r)
-        takeAnalogRow(m.parameters.AnalogIn[size_t(r - 1)], text(r, analogcolumn::Range),
-                      text(r, analogcolumn::SF), text(r, analogcolumn::Avg));
-    if (refill)
+    Message refused;
+    for (int r = 1; r < AnalogGridRows; ++r) {
+        const Message told =
+            takeAnalogRow(m.parameters.AnalogIn[size_t(r - 1)], text(r, analogcolumn::Range),
+                          text(r, analogcolumn::SF), text(r, analogcolumn::Avg));
+        if (refused.isEmpty())
+            refused = told;
+    }
+    // A refused cell shows its field again at once, so that it is not refused once more.
+    if (refill || !refused.isEmpty())
         fill();
+    if (!refused.isEmpty())
+        showMessage(refused);
 }
 
 void CaliEditor::takeSetPoint(const SetPointBox& box) {
     // An entry left as the fill showed it is none: a set-point finer than its two decimals
-    // keeps its value. A rejected entry shows the set-point as it was.
+    // keeps its value. A refused entry shows the set-point as it was.
     float& setPoint = m.setPoint(box.channel);
     const QString text = box.edit->text();
-    if (text != setPointText(setPoint))
-        if (const std::optional<float> percent = cali::takeSetPoint(text))
-            setPoint = *percent;
+    Message refused;
+    if (text != setPointText(setPoint)) {
+        const FieldEntry entry = cali::takeSetPoint(text, box.channel);
+        if (entry.taken())
+            setPoint = float(*entry.value);
+        refused = entry.refusal;
+    }
     fill();
+    if (!refused.isEmpty())
+        showMessage(refused);
 }
 
 void CaliEditor::trackBarMoved(const SetPointBox& box, int position) {

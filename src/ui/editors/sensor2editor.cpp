@@ -144,12 +144,8 @@ void Sensor2Editor::fillBoardType() {
 
 void Sensor2Editor::fillHeaterLoop() {
     const HeaterLoop& hs = m.currentLoop();
-    m_setPoint.fill(m_keepTextOf);
+    m_heater.fill(m_keepTextOf);
     m_pidSetPoint.fill(m_keepTextOf);
-    m_absoluteBorders.fill(m_keepTextOf);
-    m_deltaBorders.fill(m_keepTextOf);
-    m_integers.fill(m_keepTextOf);
-    m_gains.fill(m_keepTextOf);
 
     // A PID loop has no steps and no bands.
     const bool pid = hs.UsePID;
@@ -225,42 +221,34 @@ void Sensor2Editor::fillOverview() {
 
 void Sensor2Editor::takeHeaterLoop() {
     HeaterLoop& hs = m.currentLoop();
-    // Any unreadable number ends the guarded part with one message; the fields taken before
-    // keep their new values.
-    const bool readable = !m_setPoint.take() &&
-                          !(m_deltaMode ? m_deltaBorders : m_absoluteBorders).take() &&
-                          !m_integers.take();
-    if (readable) {
-        hs.AllowHyst = m_noHysteresisBox->isChecked();
-        hs.UsePID = m_usePidBox->isChecked();
-    } else {
-        showMessage(errorMessage(QStringLiteral("wrong input (861)")));
-    }
-    // An unreadable gain is the general error report; the rest is skipped then.
-    if (QLineEdit* unreadable = m_gains.take()) {
-        showMessage(
-            errorMessage(QStringLiteral("\"%1\" is not a valid number").arg(unreadable->text())));
-        return;
-    }
+    // Each edit the user changed by its field's storage: one refused is told and shows its
+    // field again; the others are taken all the same.
+    const Message refused = m_heater.take();
+    hs.AllowHyst = m_noHysteresisBox->isChecked();
+    hs.UsePID = m_usePidBox->isChecked();
     m.holdsDefaults = false;
+    if (!refused.isEmpty())
+        showMessage(refused);
     fill();
 }
 
 void Sensor2Editor::takeGainWhileTyping(QLineEdit* edit) {
-    // Taken at every key while it reads as a number; a number half typed ("", "-", "0,")
-    // waits for the next key or for the edit to be left. The edit keeps what the user typed
-    // instead of being refilled under the cursor.
-    if (!parseNumber(edit->text()))
+    // Taken at every key while its field takes it; a number half typed ("", "-", "0,") or one
+    // the field refuses waits for the edit to be left, which tells why. The edit keeps what
+    // the user typed instead of being refilled under the cursor.
+    if (!m_heater.takeQuietly(edit))
         return;
+    m.holdsDefaults = false;
     m_keepTextOf = edit;
-    takeHeaterLoop();
+    fill();
     m_keepTextOf = nullptr;
 }
 
 void Sensor2Editor::takePidSetPoint() {
-    if (m_pidSetPoint.take())
-        showMessage(errorMessage(QStringLiteral("Wrong input (790)")));
+    const Message refused = m_pidSetPoint.take();
     m.holdsDefaults = false;
+    if (!refused.isEmpty())
+        showMessage(refused);
     fill();
 }
 
@@ -271,14 +259,19 @@ void Sensor2Editor::takeSerialAndAnalog() {
         const QTableWidgetItem* item = m_analogGrid->item(row, column);
         return item ? item->text() : QString();
     };
+    // A cell the channel cannot take is told once and shows its field again.
+    Message refused;
     for (int k = 0; k < DataSet::AnalogCount; ++k) {
         AnalogChannel& a = ds.AnalogSet[size_t(k)];
-        takeRange(a, text(k, 2));
-        takeSF(a, text(k, 3));
-        takeAverage(a, text(k, 4));
+        for (const Message& told :
+             {takeRange(a, text(k, 2)), takeSF(a, text(k, 3)), takeAverage(a, text(k, 4))})
+            if (refused.isEmpty())
+                refused = told;
     }
     m.holdsDefaults = false;
     fill();
+    if (!refused.isEmpty())
+        showMessage(refused);
 }
 
 void Sensor2Editor::takeSoBits() {

@@ -5,6 +5,7 @@
 // (src/sensor2/rules.h); this window binds fields and renders.
 
 #include "sensor2/model.h"
+#include "sensor2/rules.h"
 #include "sensor2/transfer.h"
 #include "widgets/editorwindow.h"
 #include "widgets/fieldgroup.h"
@@ -63,6 +64,7 @@ private:
         QLineEdit* delta;
         QLabel* text;
         float sensor2::HeaterLoop::*field;
+        QString caption;
     };
 
     // Layout (sensor2layout.cpp)
@@ -106,12 +108,10 @@ private:
     bool m_deltaMode = false;          // borders edited as deltas to the set-point
     QLineEdit* m_keepTextOf = nullptr; // the gain edit being typed in keeps its text
 
-    FieldGroup m_setPoint;        // the set-point of the "Heaters" tab
-    FieldGroup m_absoluteBorders; // the six borders as values
-    FieldGroup m_deltaBorders;    // the six borders as deltas to the set-point
-    FieldGroup m_integers;        // steps, deltas, delta interval
-    FieldGroup m_gains;           // the six PID gains
-    FieldGroup m_pidSetPoint;     // the set-point of the "PID" tab
+    // The set-point, the borders as values and as deltas, steps, deltas, the delta interval and
+    // the six gains; and the set-point of the "PID" tab, which has a message of its own.
+    FieldGroup m_heater{QLatin1String(sensor2::WrongInputText)};
+    FieldGroup m_pidSetPoint{QLatin1String(sensor2::PidSetPointWrongInputText)};
 
     // Header
     QLineEdit* m_boardIndexEdit = nullptr;

@@ -251,7 +251,8 @@ QWidget* Sensor2Editor::buildHeatersTab() {
             m_setPointEdit = row.absolute;
             m_setPointText = row.text;
         } else {
-            m_borders.append({row.absolute, row.delta, row.text, r.field});
+            m_borders.append(
+                {row.absolute, row.delta, row.text, r.field, QLatin1String(r.caption)});
         }
     }
     inputLayout->addWidget(band);
@@ -385,73 +386,75 @@ void Sensor2Editor::buildTransferBar() {
 }
 
 void Sensor2Editor::bindFields() {
+    // Every field by what the board keeps of it (sensor2/records.h).
     const auto loopValue = [this](float HeaterLoop::*field) {
         return [this, field] { return double(m.currentLoop().*field); };
     };
     const auto setLoopValue = [this](float HeaterLoop::*field) {
         return [this, field](double v) { m.currentLoop().*field = float(v); };
     };
-    m_setPoint.number(m_setPointEdit, 2, loopValue(&HeaterLoop::SetTemp),
-                      setLoopValue(&HeaterLoop::SetTemp));
-    m_pidSetPoint.number(m_pidSetPointEdit, 2, loopValue(&HeaterLoop::SetTemp),
-                         setLoopValue(&HeaterLoop::SetTemp));
+    const auto temperature = [this] { return temperatureStorage(m.currentLoop().Sensor); };
+    const QString setPointName = QStringLiteral("Setpoint Temp");
+    // With "Edit Values as delta to Setpoint" the borders keep their distance to the set-point.
+    m_heater.field(
+        m_setPointEdit, setPointName,
+        [this] { return setTempStorage(m.currentLoop(), m_deltaMode); },
+        loopValue(&HeaterLoop::SetTemp),
+        [this](double v) { moveSetTemp(m.currentLoop(), float(v), m_deltaMode); });
+    m_pidSetPoint.field(
+        m_pidSetPointEdit, setPointName, [this] { return setTempStorage(m.currentLoop(), false); },
+        loopValue(&HeaterLoop::SetTemp), setLoopValue(&HeaterLoop::SetTemp));
     for (const BorderRow& row : m_borders) {
-        const auto field = row.field;
-        m_absoluteBorders.number(row.absolute, 2, loopValue(field), setLoopValue(field));
-        m_deltaBorders.number(
-            row.delta, 2,
-            [this, field] {
-                return deltaOfBorder(m.currentLoop().*field, m.currentLoop().SetTemp);
-            },
-            [this, field](double delta) {
-                HeaterLoop& loop = m.currentLoop();
-                loop.*field = borderFromDelta(delta, loop.SetTemp);
-            });
+        m_heater.field(row.absolute, row.caption, temperature, loopValue(row.field),
+                       setLoopValue(row.field));
+        m_heater.field(row.delta, row.caption, temperature, loopValue(row.field),
+                       setLoopValue(row.field), [this] { return double(m.currentLoop().SetTemp); });
     }
     const struct {
         QLineEdit* edit;
+        const char* name;
         qint32 HeaterLoop::*field;
-        Limits limits;
+        FieldStorage (*storage)();
     } integers[] = {
-        {m_stepFastEdit, &HeaterLoop::StepFast, StepLimits},
-        {m_stepMidEdit, &HeaterLoop::StepMid, StepLimits},
-        {m_stepSlowEdit, &HeaterLoop::StepSlow, StepLimits},
-        {m_stepEdit, &HeaterLoop::Step, StepLimits},
-        {m_deltaFastEdit, &HeaterLoop::DeltaFast, DeltaLimits},
-        {m_deltaMidEdit, &HeaterLoop::DeltaMid, DeltaLimits},
-        {m_deltaSlowEdit, &HeaterLoop::DeltaSlow, DeltaLimits},
-        {m_deltaIntervalEdit, &HeaterLoop::DeltaInt, DeltaIntervalLimits},
+        {m_stepFastEdit, "Step Fast", &HeaterLoop::StepFast, stepStorage},
+        {m_stepMidEdit, "Step Mid", &HeaterLoop::StepMid, stepStorage},
+        {m_stepSlowEdit, "Step Slow", &HeaterLoop::StepSlow, stepStorage},
+        {m_stepEdit, "Step", &HeaterLoop::Step, stepStorage},
+        {m_deltaFastEdit, "Delta Fast", &HeaterLoop::DeltaFast, stepStorage},
+        {m_deltaMidEdit, "Delta Mid", &HeaterLoop::DeltaMid, stepStorage},
+        {m_deltaSlowEdit, "Delta Slow", &HeaterLoop::DeltaSlow, stepStorage},
+        {m_deltaIntervalEdit, "Delta Intervall", &HeaterLoop::DeltaInt, deltaIntervalStorage},
     };
     for (const auto& i : integers) {
         const auto field = i.field;
-        const Limits limits = i.limits;
-        m_integers.integer(
-            i.edit, [this, field] { return qint64(m.currentLoop().*field); },
-            [this, field, limits](qint32 v) { m.currentLoop().*field = limits.clamp(v); });
+        m_heater.field(
+            i.edit, QLatin1String(i.name), i.storage,
+            [this, field] { return double(m.currentLoop().*field); },
+            [this, field](double v) { m.currentLoop().*field = qint32(v); });
     }
-    const std::pair<QLineEdit*, float HeaterLoop::*> gains[] = {
-        {m_kpEdit, &HeaterLoop::KP},         {m_kiEdit, &HeaterLoop::KI},
-        {m_kdEdit, &HeaterLoop::KD},         {m_kpKeilEdit, &HeaterLoop::KPKeil},
-        {m_kiKeilEdit, &HeaterLoop::KIKeil}, {m_kdKeilEdit, &HeaterLoop::KDKeil},
+    const struct {
+        QLineEdit* edit;
+        const char* name;
+        float HeaterLoop::*field;
+    } gains[] = {
+        {m_kpEdit, "KP", &HeaterLoop::KP},
+        {m_kiEdit, "KI", &HeaterLoop::KI},
+        {m_kdEdit, "KD", &HeaterLoop::KD},
+        {m_kpKeilEdit, "KP Keil", &HeaterLoop::KPKeil},
+        {m_kiKeilEdit, "KI Keil", &HeaterLoop::KIKeil},
+        {m_kdKeilEdit, "KD Keil", &HeaterLoop::KDKeil},
     };
-    for (const auto& [edit, field] : gains) {
-        const auto f = field;
-        m_gains.number(edit, 3, loopValue(f),
-                       [this, f](double v) { m.currentLoop().*f = boardGain(v); });
-    }
+    for (const auto& g : gains)
+        m_heater.field(g.edit, QLatin1String(g.name), gainStorage, loopValue(g.field),
+                       setLoopValue(g.field));
 
     // Every heater edit takes its text when left or when Enter is released.
-    QList<QLineEdit*> heaterEdits = m_setPoint.edits() + m_absoluteBorders.edits() +
-                                    m_deltaBorders.edits() + m_integers.edits();
-    heaterEdits << m_kpEdit << m_kiEdit << m_kpKeilEdit << m_kiKeilEdit;
-    for (QLineEdit* e : heaterEdits)
+    for (QLineEdit* e : m_heater.edits())
         takeInputWhen(e, TakeInputOn::LeaveOrEnter, [this] { takeHeaterLoop(); });
     // The derivative gains are taken at every key, as the board's service staff are used to;
     // see takeGainWhileTyping.
-    for (QLineEdit* e : {m_kdEdit, m_kdKeilEdit}) {
-        takeInputWhen(e, TakeInputOn::LeaveOrEnter, [this] { takeHeaterLoop(); });
+    for (QLineEdit* e : {m_kdEdit, m_kdKeilEdit})
         takeInputWhen(e, TakeInputOn::OtherKey, [this, e] { takeGainWhileTyping(e); });
-    }
     takeInputWhen(m_pidSetPointEdit, TakeInputOn::LeaveOrEnter, [this] { takePidSetPoint(); });
     takeInputWhen(m_serial->serialEdit(), TakeInputOn::LeaveOrEnter,
                   [this] { takeSerialAndAnalog(); });

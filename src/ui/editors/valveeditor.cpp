@@ -1,6 +1,8 @@
 #include "editors/valveeditor.h"
 
+#include "bytes.h"
 #include "folders.h"
+#include "link/boardmemory.h"
 #include "valve/descriptor.h"
 #include "valve/transfer.h"
 #include "widgets/borderband.h"
@@ -75,14 +77,15 @@ void ValveEditor::fill() {
     m_exportButton->setText(QStringLiteral("Download to file"));
     m_defaultsButton->setText(QStringLiteral("Set Default"));
 
-    showEntries(loopEntries(m));
+    m_fields.fill(m_keepTextOf);
+    setEditText(m_serial->serialEdit(), fromBytes(m.serialNumber));
     m_serial->showRevision(m.revision, false);
     fillRows(heater);
 
     m_noHysteresisBox->setChecked(loop.AllowHyst);
     m_usePidBox->setChecked(loop.UsePID);
-    for (const GainEdit& g : std::as_const(m_gainEdits))
-        g.edit->setEnabled(gainEditsEnabled(loop));
+    for (QLineEdit* e : std::as_const(m_gainEdits))
+        e->setEnabled(gainEditsEnabled(loop));
 
     fillOutputs();
 
@@ -146,43 +149,38 @@ QList<QStringList> ValveEditor::overviewRows(const ParameterSet& set) {
     return rows;
 }
 
-LoopEntries ValveEditor::entries() const {
-    LoopEntries e;
-    for (const EntryEdit& f : m_entryEdits)
-        e.*f.entry = f.edit->text();
-    for (int k = 0; k < BorderRowCount; ++k) {
-        const TemperatureRow& tr = m_rows[size_t(borderRow(k))];
-        e.absolute[size_t(k)] = tr.absolute->text();
-        e.delta[size_t(k)] = tr.delta->text();
-    }
-    return e;
-}
-
-void ValveEditor::showEntries(const LoopEntries& e) {
-    for (const EntryEdit& f : std::as_const(m_entryEdits))
-        if (f.edit != m_keepTextOf)
-            setEditText(f.edit, e.*f.entry);
-    for (int k = 0; k < BorderRowCount; ++k) {
-        const TemperatureRow& tr = row(borderRow(k));
-        setEditText(tr.absolute, e.absolute[size_t(k)]);
-        setEditText(tr.delta, e.delta[size_t(k)]);
-    }
+bool ValveEditor::takeChangedEdits() {
+    const QString serialText = m_serial->serialEdit()->text();
+    bool changed = serialText != fromBytes(m.serialNumber);
+    for (QLineEdit* e : m_fields.edits())
+        changed = changed || e->text() != m_fields.shownText(e);
+    if (!changed)
+        return false;
+    // Each edit by its field's storage: a refused one is told and shows its field again.
+    const Message refused = m_fields.take();
+    const QByteArray serial = paddedSerialNumber(toBytes(serialText));
+    m.set.SN = serial;
+    m.serialNumber = serial;
+    m.holdsDefaults = false;
+    if (!refused.isEmpty())
+        showMessage(refused);
+    return true;
 }
 
 void ValveEditor::takeValues() {
-    // An unreadable edit stops the taking with one message; the refill then puts back what
-    // the loop holds.
-    showOutcome(takeLoopEntries(m, entries()));
+    if (!takeChangedEdits())
+        m.holdsDefaults = false;
     fill();
 }
 
-void ValveEditor::takeGainWhileTyping(const GainEdit& g) {
-    // Taken at every key while the text reads as a number; a number half typed ("", "-")
-    // waits for the next key, and unreadable text is reported when the edit is left. The
-    // edit keeps what the user typed instead of being refilled under the cursor.
-    if (!takeGainAtKey(m, g.gain, g.edit->text()))
+void ValveEditor::takeGainWhileTyping(QLineEdit* edit) {
+    // Taken at every key while the gain's field takes it; a number half typed ("", "-") or
+    // one the field refuses waits for the edit to be left, which tells why. The edit keeps
+    // what the user typed instead of being refilled under the cursor.
+    if (!m_fields.takeQuietly(edit))
         return;
-    m_keepTextOf = g.edit;
+    m.holdsDefaults = false;
+    m_keepTextOf = edit;
     fill();
     m_keepTextOf = nullptr;
 }
@@ -198,9 +196,7 @@ void ValveEditor::takeOutputs() {
 void ValveEditor::showLoop(int loop) {
     // What the user typed for the loop shown belongs to that loop, not to the next one; edits
     // left as the refill put them change nothing (and keep the defaults marker).
-    const LoopEntries typed = entries();
-    if (typed != loopEntries(m))
-        showOutcome(takeLoopEntries(m, typed));
+    takeChangedEdits();
     m.heater = qBound(0, loop, MaxLoop);
     fill();
 }

@@ -8,6 +8,7 @@
 #include "valve/model.h"
 #include "valve/rules.h"
 #include "widgets/editorwindow.h"
+#include "widgets/fieldgroup.h"
 
 #include <QList>
 #include <QStringList>
@@ -55,15 +56,6 @@ private:
         QLineEdit* delta = nullptr;
         QLabel* text = nullptr;
     };
-    // An edit and the text of LoopEntries it shows and hands back.
-    struct EntryEdit {
-        QLineEdit* edit;
-        QString valve::LoopEntries::*entry;
-    };
-    struct GainEdit {
-        QLineEdit* edit;
-        valve::Gain gain;
-    };
 
     // Layout (valvelayout.cpp)
     void buildWindow();
@@ -79,9 +71,6 @@ private:
 
     TemperatureRow& row(valve::Row r) { return m_rows[size_t(r)]; }
 
-    // The texts of the loop's edits and the serial-number field, and putting them back.
-    valve::LoopEntries entries() const;
-    void showEntries(const valve::LoopEntries& e);
     void fillRows(int heater);
     void fillOutputs();
     void fillOverview(int heater);
@@ -90,7 +79,9 @@ private:
 
     // Taking the user's input into the model
     void takeValues();
-    void takeGainWhileTyping(const GainEdit& gain);
+    // Takes the edits the user changed, and the serial number; false when nothing changed.
+    bool takeChangedEdits();
+    void takeGainWhileTyping(QLineEdit* edit);
     void takeOutputs();
     void showLoop(int loop);
     void deltaModeClicked();
@@ -111,8 +102,8 @@ private:
     QLineEdit* m_keepTextOf = nullptr; // the gain edit being typed in keeps its text
 
     std::array<TemperatureRow, 1 + valve::BorderRowCount> m_rows{}; // by valve::Row
-    QList<EntryEdit> m_entryEdits; // every edit of the loop but the borders, and the serial
-    QList<GainEdit> m_gainEdits;
+    FieldGroup m_fields{QLatin1String(valve::WrongInputText)};      // every number edit of the loop
+    QList<QLineEdit*> m_gainEdits;
 
     // "Factors"
     QGroupBox* m_factors = nullptr;

@@ -311,35 +311,47 @@ void ValveEditor::buildTransferBar() {
 }
 
 void ValveEditor::bindInputs() {
-    m_entryEdits = {
-        {row(Row::SetTemp).absolute, &LoopEntries::setTemp},
-        {m_stepFastEdit, &LoopEntries::stepFast},
-        {m_stepMidEdit, &LoopEntries::stepMid},
-        {m_stepSlowEdit, &LoopEntries::stepSlow},
-        {m_stepEdit, &LoopEntries::step},
-        {m_deltaFastEdit, &LoopEntries::deltaFast},
-        {m_deltaMidEdit, &LoopEntries::deltaMid},
-        {m_deltaSlowEdit, &LoopEntries::deltaSlow},
-        {m_deltaIntervalEdit, &LoopEntries::deltaInterval},
-        {m_averageEdit, &LoopEntries::average},
-        {m_kpEdit, &LoopEntries::kp},
-        {m_kiEdit, &LoopEntries::ki},
-        {m_kdEdit, &LoopEntries::kd},
-        {m_serial->serialEdit(), &LoopEntries::serialNumber},
+    // The set-point; with "Edit  Values Delta to SetTemp" the borders keep their distance to it.
+    const auto caption = [this](Row r) {
+        return [this, r] { return rowCaption(r, qBound(0, m.heater, MaxLoop)); };
     };
-    m_gainEdits = {{m_kpEdit, Gain::KP}, {m_kiEdit, Gain::KI}, {m_kdEdit, Gain::KD}};
+    m_fields.field(
+        row(Row::SetTemp).absolute, caption(Row::SetTemp),
+        [this] { return setTempStorage(m.currentLoop(), m.set.Delta); },
+        [this] { return double(m.currentLoop().SetTemp); },
+        [this](double v) { moveSetTemp(m.currentLoop(), float(v), m.set.Delta); });
+    // Each border as a value and as its difference to the set-point.
+    for (int k = 0; k < BorderRowCount; ++k) {
+        const Row r = borderRow(k);
+        const auto storage = [this] { return temperatureStorage(m.currentLoop().Sensor); };
+        const auto get = [this, r] { return double(m.currentLoop().*rowField(r)); };
+        const auto set = [this, r](double v) { m.currentLoop().*rowField(r) = float(v); };
+        m_fields.field(row(r).absolute, caption(r), storage, get, set);
+        m_fields.field(row(r).delta, caption(r), storage, get, set,
+                       [this] { return double(m.currentLoop().SetTemp); });
+    }
+    const std::array<QLineEdit*, NumberFields.size()> numberEdits{
+        m_stepFastEdit,  m_stepMidEdit,  m_stepSlowEdit,  m_stepEdit,
+        m_deltaFastEdit, m_deltaMidEdit, m_deltaSlowEdit, m_deltaIntervalEdit,
+        m_averageEdit,   m_kpEdit,       m_kiEdit,        m_kdEdit};
+    for (size_t k = 0; k < NumberFields.size(); ++k) {
+        const NumberField& n = NumberFields[k];
+        m_fields.field(
+            numberEdits[k], QLatin1String(n.caption), n.storage,
+            [this, f = n.field] { return double(m.currentLoop().*f); },
+            [this, f = n.field](double v) { m.currentLoop().*f = qint32(v); });
+    }
+    for (const int k : GainFields)
+        m_gainEdits << numberEdits[size_t(k)];
 
     // Every edit takes the loop's values when it is left or Enter is released in it.
-    QList<QLineEdit*> edits;
-    for (const EntryEdit& f : std::as_const(m_entryEdits))
-        edits << f.edit;
-    for (int k = 0; k < BorderRowCount; ++k)
-        edits << row(borderRow(k)).absolute << row(borderRow(k)).delta;
+    QList<QLineEdit*> edits = m_fields.edits();
+    edits << m_serial->serialEdit();
     for (QLineEdit* e : std::as_const(edits))
         takeInputWhen(e, TakeInputOn::LeaveOrEnter, [this] { takeValues(); });
-    // The gains also at every other key, as far as the text reads as a number.
-    for (const GainEdit& g : std::as_const(m_gainEdits))
-        takeInputWhen(g.edit, TakeInputOn::OtherKey, [this, g] { takeGainWhileTyping(g); });
+    // The gains also at every other key, as far as their field takes the text.
+    for (QLineEdit* e : std::as_const(m_gainEdits))
+        takeInputWhen(e, TakeInputOn::OtherKey, [this, e] { takeGainWhileTyping(e); });
 
     takeToggle(m_deltaModeBox, [this] { deltaModeClicked(); });
     takeToggle(m_noHysteresisBox, [this] { noHysteresisClicked(); });

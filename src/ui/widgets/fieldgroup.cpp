@@ -11,46 +11,85 @@ void setEditText(QLineEdit* edit, const QString& text) {
         edit->setText(text);
 }
 
-FieldGroup& FieldGroup::number(QLineEdit* edit, int decimals, NumberGet get, NumberSet set) {
-    m_fields.append({edit, decimals, std::move(get), std::move(set), {}, {}});
+FieldGroup& FieldGroup::field(QLineEdit* edit, const QString& name, Storage storage, Get get,
+                              Set set, Shift shift) {
+    return field(
+        edit, [name] { return name; }, std::move(storage), std::move(get), std::move(set),
+        std::move(shift));
+}
+
+FieldGroup& FieldGroup::field(QLineEdit* edit, Name name, Storage storage, Get get, Set set,
+                              Shift shift) {
+    m_fields.append({edit, std::move(name), std::move(storage), std::move(get), std::move(set),
+                     std::move(shift), std::nullopt});
     return *this;
 }
 
-FieldGroup& FieldGroup::integer(QLineEdit* edit, IntegerGet get, IntegerSet set) {
-    m_fields.append({edit, -1, {}, {}, std::move(get), std::move(set)});
-    return *this;
+QString FieldGroup::textFor(const Binding& b) const {
+    const int decimals = b.storage().decimals;
+    const double shown = b.get() - (b.shift ? b.shift() : 0.0);
+    return decimals == 0 ? QString::number(qint64(shown)) : formatFixed(shown, decimals);
+}
+
+FieldEntry FieldGroup::entryOf(const Binding& b) const {
+    return takeEntry(b.storage(), b.edit->text(), b.name(), m_wrongInput,
+                     b.shift ? b.shift() : 0.0);
 }
 
 void FieldGroup::fill(const QLineEdit* keepTextOf) const {
-    for (const Field& f : m_fields) {
-        if (f.edit == keepTextOf)
-            continue;
-        setEditText(f.edit, f.decimals < 0 ? QString::number(f.getInteger())
-                                           : formatFixed(f.getNumber(), f.decimals));
-    }
+    for (const Binding& b : m_fields)
+        if (b.edit != keepTextOf)
+            setEditText(b.edit, textFor(b));
 }
 
-QLineEdit* FieldGroup::take() const {
-    for (const Field& f : m_fields) {
-        if (f.decimals < 0) {
-            const std::optional<qint32> v = parseInteger(f.edit->text());
-            if (!v)
-                return f.edit;
-            f.setInteger(*v);
-        } else {
-            const std::optional<double> v = parseNumber(f.edit->text());
-            if (!v)
-                return f.edit;
-            f.setNumber(*v);
-        }
+Message FieldGroup::take() {
+    // What was typed is judged against what the edits showed before anything is taken: a
+    // set-point moves the borders along, whose other edits still show them where they were.
+    QList<Binding*> typed;
+    for (Binding& b : m_fields)
+        if (b.edit->text() != textFor(b))
+            typed << &b;
+    Message first;
+    for (Binding* b : std::as_const(typed)) {
+        const FieldEntry entry = entryOf(*b);
+        if (entry.taken())
+            b->set(*entry.value);
+        else if (b->before)
+            b->set(*b->before);
+        if (!entry.taken() && first.isEmpty())
+            first = entry.refusal;
     }
-    return nullptr;
+    for (Binding& b : m_fields)
+        b.before.reset();
+    return first;
+}
+
+bool FieldGroup::takeQuietly(const QLineEdit* edit) {
+    for (Binding& b : m_fields) {
+        if (b.edit != edit)
+            continue;
+        const FieldEntry entry = entryOf(b);
+        if (!entry.taken())
+            return false;
+        if (!b.before)
+            b.before = b.get();
+        b.set(*entry.value);
+        return true;
+    }
+    return false;
+}
+
+QString FieldGroup::shownText(const QLineEdit* edit) const {
+    for (const Binding& b : m_fields)
+        if (b.edit == edit)
+            return textFor(b);
+    return {};
 }
 
 QList<QLineEdit*> FieldGroup::edits() const {
     QList<QLineEdit*> out;
-    for (const Field& f : m_fields)
-        out << f.edit;
+    for (const Binding& b : m_fields)
+        out << b.edit;
     return out;
 }
 
