@@ -137,6 +137,10 @@ void CompareWindow::showEvent(QShowEvent* event) {
 }
 
 void CompareWindow::hideEvent(QHideEvent* event) {
+    // The board's read stops as the window goes, not once it is deleted later: a short read
+    // could end in between and count as done for a window the user has closed.
+    if (m_read)
+        m_read->cancel();
     QDialog::hideEvent(event);
     m_modal.reset();
 }
