@@ -9,6 +9,9 @@
 #include <cmath>
 
 namespace stelvar::sensor2 {
+
+using namespace conversions;
+
 namespace {
 
 // The nine four-byte groups of an analog block that hold fields, in transfer order.

@@ -3,7 +3,7 @@
 // text that explains the conversion next to every temperature of the editor.
 //
 // The board measures each loop with a 12-bit converter on a 2.5 V reference. Thermistors
-// (sensor types 1 and 2, the curves of the SensorInterface2 family's types 1 and 2) sit in a
+// (sensor types 1 and 2, the curves of codes 1 and 2 of the measurement conversions) sit in a
 // divider with 15 kOhm; type 100 is a linear sensor of 5 mV per degree; every other type has
 // no conversion and gives raw value 0. Numbers in texts use the user's decimal separator.
 

@@ -14,6 +14,7 @@
 
 using namespace stelvar;
 using namespace stelvar::sensor2;
+using namespace stelvar::conversions;
 
 namespace {
 

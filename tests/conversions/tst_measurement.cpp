@@ -1,8 +1,7 @@
-// Sensor curves of the SensorInterface2 family: values to board counts and back, and the
-// display text shown next to every heater value.
+// The measurement conversions: values to board counts and back, the thermistor curves, and
+// the display text shown next to every heater value of the SensorInterface2 boards.
+#include "conversions/measurement.h"
 #include "numbers.h"
-#include "sensor2/conversions.h"
-#include "sensor2/model.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -10,7 +9,7 @@
 #include <limits>
 
 using namespace stelvar;
-using namespace stelvar::sensor2;
+using namespace stelvar::conversions;
 
 namespace {
 
@@ -148,7 +147,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, hi);
         QFETCH(int, lo);
-        const CountBytes b = sensor2::splitCount(count);
+        const CountBytes b = conversions::splitCount(count);
         QCOMPARE(b.hi, hi);
         QCOMPARE(b.lo, lo);
     }
@@ -223,4 +222,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestConversions)
-#include "tst_conversions.moc"
+#include "tst_measurement.moc"
