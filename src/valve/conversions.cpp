@@ -72,6 +72,19 @@ qint32 boardValue(double temperature, int sensor) {
     return qBound(0, rawValue(temperature, sensor), MaxBoardValue);
 }
 
+std::optional<double> temperatureOfRaw(double raw, int sensor) {
+    const double v = raw * VoltPerDigit;
+    if (isThermistor(sensor)) {
+        // The divider: v = 2.5 V * 15000 / (15000 + R).
+        if (!(v > 0.0) || !(v < ReferenceVolts))
+            return std::nullopt;
+        return conversions::resistanceToTemperature(DividerOhms * (ReferenceVolts - v) / v, sensor);
+    }
+    if (sensor == SensorLinear)
+        return v / LinearVoltPerDegree;
+    return std::nullopt;
+}
+
 QString conversionText(double temperature, int sensor) {
     QString text = QStringLiteral("\u00B0C ");
     const qint32 d = qBound(0, voltsToDigits(volts(temperature, sensor, &text)), MaxBoardValue);
