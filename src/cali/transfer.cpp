@@ -139,8 +139,9 @@ constexpr double LowestTemperature = -273.15;
 constexpr double HighestTemperature = 10000.0;
 
 // Stores the value of a raw value read back, one the write turns into that raw value again
-// (the field's own value when it does; fromDigit's, which may lie a count below, only when
-// none does). An unreadable raw value keeps the field.
+// (the field's own value when it does; fromDigit's lies a count below on the curves). When
+// no value gives the raw value, or it stands for none, the field keeps its value; the latter
+// fails the read.
 void takeRaw(const ControlLoop& h, float& field, qint32 raw, bool& fail) {
     const auto back = [&](qint32 r) { return fromDigit(h.Sensor, h.Slope, h.Offset, r); };
     const std::optional<double> value = back(raw);
@@ -165,7 +166,8 @@ void takeRaw(const ControlLoop& h, float& field, qint32 raw, bool& fail) {
     }
     const std::optional<double> v =
         conversions::valueGiving(raw, convert, double(field), estimate, lowest, highest);
-    field = static_cast<float>(v ? *v : *value);
+    if (v)
+        field = static_cast<float>(*v);
 }
 
 } // namespace
