@@ -164,8 +164,12 @@ void takeRaw(const ControlLoop& h, float& field, qint32 raw, bool& fail) {
         lowest = std::min(a, b) - margin;
         highest = std::max(a, b) + margin;
     }
+    // The curves rise with the temperature; a linear loop as its slope.
+    const conversions::Slope slope = h.Sensor == SensorLinear && h.Slope < 0
+                                         ? conversions::Slope::Falling
+                                         : conversions::Slope::Rising;
     const std::optional<double> v =
-        conversions::valueGiving(raw, convert, double(field), estimate, lowest, highest);
+        conversions::valueGiving(raw, convert, slope, double(field), estimate, lowest, highest);
     if (v)
         field = static_cast<float>(*v);
 }

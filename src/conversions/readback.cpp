@@ -5,8 +5,9 @@
 
 namespace stelvar::conversions {
 
-std::optional<double> valueGiving(qint64 target, const Conversion& convert, double current,
-                                  std::optional<double> estimate, double lowest, double highest) {
+std::optional<double> valueGiving(qint64 target, const Conversion& convert, Slope slope,
+                                  double current, std::optional<double> estimate, double lowest,
+                                  double highest) {
     if (convert(current) == target)
         return current;
     // A whole number, else one or two decimals: what the editors show, so that the value
@@ -25,8 +26,8 @@ std::optional<double> valueGiving(qint64 target, const Conversion& convert, doub
         }
     }
     // No such value near the estimate: the number's step is narrower than a hundredth, or
-    // the estimate is off. The lowest value that gives it, by halving the range.
-    const bool rising = convert(lowest) <= convert(highest);
+    // the estimate is off. The first value that gives it, by halving the range.
+    const bool rising = slope == Slope::Rising;
     const auto below = [&](double v) { return rising ? convert(v) < target : convert(v) > target; };
     double low = lowest;
     double high = highest;

@@ -14,13 +14,17 @@ namespace stelvar::conversions {
 // What the editor would write for a value: the board's whole number.
 using Conversion = std::function<qint64(double value)>;
 
+// Which way a conversion goes as the value grows (it may stay level for a while).
+enum class Slope { Rising, Falling };
+
 // The value for target: current when convert(current) is target; else, of the values from
 // lowest to highest that convert gives target for, the one with the fewest decimals (none,
-// one or two) nearest to estimate; else the lowest such value. None when no value in the
-// range gives target. convert must rise (or fall) steadily over the range; it sees every
-// candidate as the editor will hold it (a float, say), so its own rounding is taken into
-// account.
-std::optional<double> valueGiving(qint64 target, const Conversion& convert, double current,
-                                  std::optional<double> estimate, double lowest, double highest);
+// one or two) nearest to estimate; else the first such value from lowest on. None when no
+// value in the range gives target. convert must not turn back against its slope over the
+// range; it sees every candidate as the editor will hold it (a float, say), so its own
+// rounding is taken into account.
+std::optional<double> valueGiving(qint64 target, const Conversion& convert, Slope slope,
+                                  double current, std::optional<double> estimate, double lowest,
+                                  double highest);
 
 } // namespace stelvar::conversions

@@ -59,9 +59,9 @@ float takeGain(const QVector<qint32>& b, int at) {
     return thousandthsToGain(b[at + 1] * 256 + b[at]);
 }
 
-// The values a loop's counts are looked for in: from absolute zero up to what counts of
-// the plain-count codes reach.
-constexpr double LowestValue = -273.15;
+// The values a loop's counts are looked for in: from just above absolute zero (where a
+// thermistor has no resistance to speak of) up to what counts of the plain-count codes reach.
+constexpr double LowestValue = -273.0;
 constexpr double HighestValue = 100000.0;
 
 // The value a count read from the board stands for, so that the next write sends that count
@@ -75,8 +75,10 @@ float valueOfCount(qint32 count, int sensor, float current) {
     const auto convert = [sensor](double v) {
         return qint64(valueToDigits(double(static_cast<float>(v)), sensor));
     };
+    // The cooler's divider gives fewer counts the warmer it is; every other code more.
+    const Slope slope = sensor == SensorThermAPICool ? Slope::Falling : Slope::Rising;
     const std::optional<double> v =
-        valueGiving(count, convert, double(current), (read(count) + read(count + 1)) / 2,
+        valueGiving(count, convert, slope, double(current), (read(count) + read(count + 1)) / 2,
                     LowestValue, HighestValue);
     return v ? static_cast<float>(*v) : current;
 }

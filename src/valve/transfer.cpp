@@ -91,9 +91,10 @@ float temperatureFromBoard(qint32 raw, int sensor, float current) {
     const auto convert = [sensor](double t) {
         return qint64(boardValue(double(static_cast<float>(t)), sensor));
     };
-    const std::optional<double> t =
-        conversions::valueGiving(raw, convert, double(current), temperatureOfRaw(raw + 0.5, sensor),
-                                 LowestTemperature, HighestTemperature);
+    // Every conversion of this board rises with the temperature.
+    const std::optional<double> t = conversions::valueGiving(
+        raw, convert, conversions::Slope::Rising, double(current),
+        temperatureOfRaw(raw + 0.5, sensor), LowestTemperature, HighestTemperature);
     return t ? static_cast<float>(*t) : current;
 }
 

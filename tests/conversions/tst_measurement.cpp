@@ -1,6 +1,8 @@
-// The measurement conversions: values to board counts and back, the thermistor curves, and
-// the display text shown next to every heater value of the SensorInterface2 boards.
+// The measurement conversions: values to board counts and back, the thermistor curves, the
+// display text shown next to every heater value of the SensorInterface2 boards, and the way
+// back from a board's count to a value the write gives it for.
 #include "conversions/measurement.h"
+#include "conversions/readback.h"
 #include "numbers.h"
 
 #include <QLocale>
@@ -17,7 +19,11 @@ constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 enum CountRoutine { Percent, Value, Volt };
 
+using Counts = qint64 (*)(double);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Counts)
 
 class TestConversions : public QObject {
     Q_OBJECT
@@ -217,6 +223,47 @@ private slots:
         if (readable) {
             QCOMPARE(*parsed, value);
             QCOMPARE(formatFixed(*parsed, 1), text);
+        }
+    }
+
+    // The value for a count: the editor's when it gives the count, else the fewest decimals
+    // near the estimate, else the first value that gives it; none when none does.
+    void valueGiving_data() {
+        QTest::addColumn<Counts>("convert");
+        QTest::addColumn<int>("slope");
+        QTest::addColumn<qint64>("target");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<double>("estimate");
+        QTest::addColumn<double>("expected"); // NaN: none
+        const Counts tenths = [](double v) { return qint64(std::floor(v * 10)); };
+        const Counts falling = [](double v) { return qint64(std::floor(1000 - v)); };
+        const Counts thousandths = [](double v) { return qint64(std::floor(v * 1000)); };
+        const Counts level = [](double) { return qint64(0); };
+        const int rising = int(Slope::Rising);
+        QTest::newRow("the editor's value gives it")
+            << tenths << rising << qint64(123) << 12.37 << 12.35 << 12.37;
+        QTest::newRow("one decimal when no whole number gives it")
+            << tenths << rising << qint64(123) << 0.0 << 12.35 << 12.3;
+        QTest::newRow("a whole number when one gives it")
+            << falling << int(Slope::Falling) << qint64(900) << 0.0 << 99.5 << 100.0;
+        QTest::newRow("steps narrower than a hundredth: the first value")
+            << thousandths << rising << qint64(12345) << 0.0 << None << 12.345;
+        QTest::newRow("no value gives it") << level << rising << qint64(5) << 7.0 << 7.0 << None;
+    }
+    void valueGiving() {
+        QFETCH(Counts, convert);
+        QFETCH(int, slope);
+        QFETCH(qint64, target);
+        QFETCH(double, current);
+        QFETCH(double, estimate);
+        QFETCH(double, expected);
+        const std::optional<double> v = conversions::valueGiving(
+            target, convert, Slope(slope), current,
+            std::isnan(estimate) ? std::nullopt : std::optional(estimate), -1000.0, 1000.0);
+        QCOMPARE(v.has_value(), !std::isnan(expected));
+        if (v) {
+            QCOMPARE(convert(*v), target);
+            QVERIFY2(std::fabs(*v - expected) < 1e-9, qPrintable(QString::number(*v, 'g', 17)));
         }
     }
 };
