@@ -1,11 +1,13 @@
 #include "cali/transfer.h"
 
 #include "cali/conversions.h"
+#include "conversions/readback.h"
 #include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/exchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,12 +116,62 @@ std::optional<QVector<qint32>> readGroup(Exchange& ex, qint32 start, int count, 
     return values;
 }
 
-// Stores a value read back when it is one; an unreadable raw value keeps the field.
-void takeValue(float& field, std::optional<double> value, bool& fail) {
-    if (value && std::fabs(*value) <= double(std::numeric_limits<float>::max()))
-        field = float(*value);
-    else
+// The value of four board-float bytes read back, one the write sends as those bytes again:
+// the field's own value when it is, else the bytes' value or one of the next floats beyond it
+// (the board's fraction scale of 2^23 - 1 reads the bytes' value a little short of them).
+float boardFloatRead(const QVector<qint32>& b, int at, float current) {
+    const std::array<quint8, 4> bytes{quint8(b[at]), quint8(b[at + 1]), quint8(b[at + 2]),
+                                      quint8(b[at + 3])};
+    const auto sentAs = [&](float v) { return boardFloatBytes(double(v)) == bytes; };
+    if (sentAs(current))
+        return current;
+    const double value = boardFloatValue(bytes[0], bytes[1], bytes[2], bytes[3]);
+    float v = static_cast<float>(value);
+    const float away = value < 0 ? -HUGE_VALF : HUGE_VALF;
+    for (int step = 0; step < 16; ++step, v = std::nextafter(v, away))
+        if (sentAs(v))
+            return v;
+    return static_cast<float>(value);
+}
+
+// The temperatures the curves' values are looked for in.
+constexpr double LowestTemperature = -273.15;
+constexpr double HighestTemperature = 10000.0;
+
+// Stores the value of a raw value read back, one the write turns into that raw value again
+// (the field's own value when it does; fromDigit's lies a count below on the curves). When
+// no value gives the raw value, or it stands for none, the field keeps its value; the latter
+// fails the read.
+void takeRaw(const ControlLoop& h, float& field, qint32 raw, bool& fail) {
+    const auto back = [&](qint32 r) { return fromDigit(h.Sensor, h.Slope, h.Offset, r); };
+    const std::optional<double> value = back(raw);
+    if (!value || std::fabs(*value) > double(std::numeric_limits<float>::max())) {
         fail = true;
+        return;
+    }
+    const auto convert = [&](double v) {
+        return qint64(toDigit(h.Sensor, h.Slope, h.Offset, static_cast<float>(v)));
+    };
+    const std::optional<double> next = back(raw + 1);
+    const double estimate = next ? (*value + *next) / 2 : *value;
+    // A linear loop's values lie between those of the lowest and the highest raw value.
+    double lowest = LowestTemperature;
+    double highest = HighestTemperature;
+    if (h.Sensor == SensorLinear) {
+        const double a = back(0).value_or(*value);
+        const double b = back(MaxDigit).value_or(*value);
+        const double margin = std::fabs(double(h.Slope));
+        lowest = std::min(a, b) - margin;
+        highest = std::max(a, b) + margin;
+    }
+    // The curves rise with the temperature; a linear loop as its slope.
+    const conversions::Slope slope = h.Sensor == SensorLinear && h.Slope < 0
+                                         ? conversions::Slope::Falling
+                                         : conversions::Slope::Rising;
+    const std::optional<double> v =
+        conversions::valueGiving(raw, convert, slope, double(field), estimate, lowest, highest);
+    if (v)
+        field = static_cast<float>(*v);
 }
 
 } // namespace
@@ -197,20 +249,17 @@ Outcome readBoard(Exchange& ex, CaliParameters& c) {
     const std::optional<QVector<qint32>> slopes = readGroup(ex, memory::Slope, 4 * Loops, fail);
     if (slopes) {
         for (int slot = 0; slot < Loops; ++slot) {
-            const QVector<qint32>& b = *slopes;
-            const double v = boardFloatValue(quint8(b[4 * slot]), quint8(b[4 * slot + 1]),
-                                             quint8(b[4 * slot + 2]), quint8(b[4 * slot + 3]));
+            ControlLoop& h = loopOfSlot(c, slot);
+            const float v = boardFloatRead(*slopes, 4 * slot, h.Slope);
             // An unprogrammed slope (four zero bytes) would divide by zero.
-            loopOfSlot(c, slot).Slope = v == 0 ? 1.0f : float(v);
+            h.Slope = v == 0 ? 1.0f : v;
         }
     }
     const std::optional<QVector<qint32>> offsets = readGroup(ex, memory::Offset, 4 * Loops, fail);
     if (offsets) {
         for (int slot = 0; slot < Loops; ++slot) {
-            const QVector<qint32>& b = *offsets;
             ControlLoop& h = loopOfSlot(c, slot);
-            h.Offset = float(boardFloatValue(quint8(b[4 * slot]), quint8(b[4 * slot + 1]),
-                                             quint8(b[4 * slot + 2]), quint8(b[4 * slot + 3])));
+            h.Offset = boardFloatRead(*offsets, 4 * slot, h.Offset);
             h.RangeMin = h.Offset;
             h.RangeMax = h.Offset + h.Slope * 65535.0f;
         }
@@ -226,8 +275,7 @@ Outcome readBoard(Exchange& ex, CaliParameters& c) {
             for (int slot = 0; slot < Loops; ++slot) {
                 ControlLoop& h = loopOfSlot(c, slot);
                 raw[size_t(slot)] = wordAt(*sp, slot);
-                takeValue(h.SetTemp, fromDigit(h.Sensor, h.Slope, h.Offset, raw[size_t(slot)]),
-                          fail);
+                takeRaw(h, h.SetTemp, raw[size_t(slot)], fail);
             }
             for (const BorderGroup& g : BorderGroups) {
                 const std::optional<QVector<qint32>> b = readGroup(ex, g.address, 2 * Loops, fail);
@@ -238,7 +286,7 @@ Outcome readBoard(Exchange& ex, CaliParameters& c) {
                     const qint32 distance = wordAt(*b, slot);
                     const qint32 border =
                         g.below ? raw[size_t(slot)] - distance : raw[size_t(slot)] + distance;
-                    takeValue(h.*g.border, fromDigit(h.Sensor, h.Slope, h.Offset, border), fail);
+                    takeRaw(h, h.*g.border, border, fail);
                 }
             }
         }

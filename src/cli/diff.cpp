@@ -86,8 +86,6 @@ int diffSets(const QStringList& arguments, Console& console) {
         sets << set;
     }
     if (fromBoard) {
-        if (!family.read)
-            return notSupported(console, QStringLiteral("Reading the parameters"), family);
         BoardSession session(console, family, t.board);
         if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
             return *done;

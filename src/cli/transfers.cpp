@@ -85,20 +85,33 @@ int readBoard(const QStringList& arguments, Console& console) {
     CommandLine cl("read",
                    QStringLiteral("Reads the board's full parameter set and saves it as the "
                                   "family's parameter file; prints the board's serial number "
-                                  "and revision. A failed read writes no file."),
+                                  "and revision. A failed read writes no file. What the board "
+                                  "does not keep (names and the like) comes from the defaults "
+                                  "of the board's type, or from --base."),
                    {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The parameter file to write (default: the "
                                                    "name the editor's Save offers, such as "
                                                    "DataSet.ssg, in the working folder)."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption base(QStringLiteral("base"),
+                                  QStringLiteral("The parameter file whose names (and whatever "
+                                                 "else the board does not keep) the read set "
+                                                 "takes, in place of the defaults."),
+                                  QStringLiteral("FILE"));
     cl.addOption(output);
+    cl.addOption(base);
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
     const FamilyDescriptor& family = *t.family;
-    if (!family.read)
-        return notSupported(console, QStringLiteral("Reading the parameters"), family);
+    // What the read does not cover keeps the defaults, as in an editor fresh on the board, or
+    // the base file's values.
+    QByteArray image = family.defaults(t.board);
+    if (cl.isSet(base))
+        if (const std::optional<int> done =
+                loadParameterFile(console, family, cl.value(base), image))
+            return *done;
     const QString path =
         cl.isSet(output)
             ? cl.value(output)
@@ -110,8 +123,6 @@ int readBoard(const QStringList& arguments, Console& console) {
         return *done;
     for (const QString& line : session.identityLines())
         console.say(line);
-    // What the read does not cover keeps the defaults, as in the editor.
-    QByteArray image = family.defaults(t.board);
     const Outcome o = session.run(QStringLiteral("Reading"), family.readCommands(t.board),
                                   [&](Exchange& ex) { return family.read(ex, t.board, image); });
     if (const int code = exitCodeOf(console, o, CancelledRead); code != Success)

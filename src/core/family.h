@@ -34,9 +34,9 @@ struct FamilyDescriptor {
     // family's "Failed to read file" with the reason on a second line, or the reason alone.
     std::function<Message(const QString& path, const QString& reason)> loadRefused;
 
-    // The standard transfers on a file image; they run on the link thread. Empty where the
-    // family has none (the ValveHeater and SensorInterface boards are only written; only the
-    // SensorInterface2 family has a test write).
+    // The standard transfers on a file image; they run on the link thread. Every family reads
+    // and writes; only the SensorInterface2 family has a test write (empty elsewhere). A read
+    // keeps in the image what the board does not store (names and the like).
     std::function<Outcome(Exchange& ex, const BoardRef& board, QByteArray& image)> read;
     // The full write; with a script file its parameter writes become the script's lines.
     std::function<Outcome(Exchange& ex, const BoardRef& board, const QByteArray& image,

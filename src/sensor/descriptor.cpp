@@ -33,12 +33,22 @@ const FamilyDescriptor& descriptor() {
                 return o;
             },
         .loadRefused = failedToReadFile,
-        // The board's parameters are never read back.
-        .read = {},
+        // What the board does not keep (names, the file's serial number, output bits) stays
+        // as the image had it.
+        .read =
+            [](Exchange& ex, const BoardRef&, QByteArray& image) {
+                ParameterSet set = image.size() < ParameterSet::Size
+                                       ? defaultParameterSet()
+                                       : ParameterSet::fromImage(image);
+                const Outcome o = readBoard(ex, set);
+                if (o.ok())
+                    image = set.toImage();
+                return o;
+            },
         .write = [](Exchange& ex, const BoardRef&, const QByteArray& image,
                     const QString& scriptFile) { return writeBoard(ex, setOf(image), scriptFile); },
         .testWrite = {},
-        .readCommands = {},
+        .readCommands = [](const BoardRef&) { return readCommandCount(); },
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
         .fields = parameterFields,

@@ -5,6 +5,7 @@
 #include "link/exchange.h"
 #include "numbers.h"
 
+#include <QVector>
 #include <array>
 
 namespace stelvar::sensor {
@@ -58,6 +59,38 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptF
     if (!ex.sendAcknowledged(closeCommand(ex.addressText())))
         fail = true;
     return ex.finish(fail, QStringLiteral("writing to controller failed"));
+}
+
+Outcome readBoard(Exchange& ex, ParameterSet& set) {
+    constexpr int EntryTableBytes = 4 * BlocksPerEntry;
+    ParameterSet read = set;
+    bool fail = false;
+    for (int k = 0; k < EntryCount && !fail && !ex.halted(); ++k) {
+        // A buffer of its own for every entry: no byte of the entry before can stand in for
+        // one that did not come.
+        QVector<qint32> values(EntryTableBytes, 0);
+        bool allBlocks = false;
+        readBlocks(ex, blockAddress(k, 0), EntryTableBytes, values, &allBlocks);
+        for (const qint32 v : values)
+            if (!ByteLimits.contains(v))
+                allBlocks = false;
+        // An entry missing fails the whole read: the rest is not worth the board's time.
+        if (!allBlocks) {
+            fail = true;
+            continue;
+        }
+        Entry& entry = read.AnalogSet[size_t(k)];
+        for (int b = 0; b < BlocksPerEntry; ++b) {
+            const TableBlock& block = TableBlocks[size_t(b)];
+            for (int i = 0; i < 4; ++i)
+                entry[size_t(block.firstChannel + i)].*block.field = values[4 * b + i];
+        }
+    }
+    const Outcome outcome =
+        ex.finish(fail || ex.halted(), QStringLiteral("fail reading from controller"));
+    if (outcome.ok())
+        set = read;
+    return outcome;
 }
 
 Outcome exportScript(Exchange& ex, const ParameterSet& set) {

@@ -1,7 +1,7 @@
 #pragma once
-// Moving the parameter set to the SensorInterface board: the full write of the channel table
-// (also into a command script), the output mask, and the board's serial number. The board's
-// parameters are never read back. Each transfer is a plain function of the editor's exchange
+// Moving the parameter set to and from the SensorInterface board: the full write of the channel
+// table (also into a command script), its read, the output mask, and the board's serial
+// number. Each transfer is a plain function of the editor's exchange
 // and set that runs on the link thread and returns its outcome with the family's message.
 
 #include "link/boardmemory.h"
@@ -44,6 +44,18 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptF
 // Commands the full write sends when every command goes through at the first attempt (97).
 constexpr int writeCommandCount() {
     return TableWrites + 1;
+}
+
+// The channel table read back: the 96 blocks the write touches, each of up to three tries. An
+// entry counts only when its six blocks were read, into a buffer of its own; the set takes
+// the entries only when every one counted. Otherwise (or when cancelled) the set stays as it
+// was and the read fails with "fail reading from controller". Each field takes its byte as
+// the board holds it; what the board does not keep (names, the serial number of the file,
+// output bits) stays.
+Outcome readBoard(Exchange& ex, ParameterSet& set);
+// Commands of the read when every command goes through at the first attempt (96).
+constexpr int readCommandCount() {
+    return TableWrites;
 }
 
 // Scripts the full write into "Board_" + address + ".conf" in the working folder, or in the

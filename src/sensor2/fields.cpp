@@ -3,13 +3,15 @@
 #include "bytes.h"
 #include "link/encodings.h"
 #include "numbers.h"
-#include "sensor2/conversions.h"
 #include "sensor2/model.h"
 #include "sensor2/rules.h"
 
 #include <algorithm>
 
 namespace stelvar::sensor2 {
+
+using namespace conversions;
+
 namespace {
 
 QString unitOf(int sensor) {

@@ -6,7 +6,7 @@
 
 #include "outcome.h"
 #include "recordfile.h"
-#include "sensor2/conversions.h"
+#include "conversions/measurement.h"
 #include "sensor2/records.h"
 
 #include <QByteArray>

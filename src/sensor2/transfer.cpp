@@ -1,5 +1,6 @@
 #include "sensor2/transfer.h"
 
+#include "conversions/readback.h"
 #include "folders.h"
 #include "link/boardmemory.h"
 #include "link/encodings.h"
@@ -9,6 +10,9 @@
 #include <cmath>
 
 namespace stelvar::sensor2 {
+
+using namespace conversions;
+
 namespace {
 
 // The nine four-byte groups of an analog block that hold fields, in transfer order.
@@ -56,6 +60,30 @@ float takeGain(const QVector<qint32>& b, int at) {
     return thousandthsToGain(b[at + 1] * 256 + b[at]);
 }
 
+// The values a loop's counts are looked for in: from just above absolute zero (where a
+// thermistor has no resistance to speak of) up to what counts of the plain-count codes reach.
+constexpr double LowestValue = -273.0;
+constexpr double HighestValue = 100000.0;
+
+// The value a count read from the board stands for, so that the next write sends that count
+// again: the loop's value when it gives the count, else one that does, as near as can be to
+// what the way back reads (the cooler thermistor reads on another scale than it is written
+// with: the way back is only a first guess there); the loop's value when none does.
+float valueOfCount(qint32 count, int sensor, float current) {
+    const auto read = [sensor](qint32 c) {
+        return valueFromDigits(sensor, 1.0, 0.0, c % 256, c / 256);
+    };
+    const auto convert = [sensor](double v) {
+        return qint64(valueToDigits(double(static_cast<float>(v)), sensor));
+    };
+    // The cooler's divider gives fewer counts the warmer it is; every other code more.
+    const Slope slope = sensor == SensorThermAPICool ? Slope::Falling : Slope::Rising;
+    const std::optional<double> v =
+        valueGiving(count, convert, slope, double(current), (read(count) + read(count + 1)) / 2,
+                    LowestValue, HighestValue);
+    return v ? static_cast<float>(*v) : current;
+}
+
 } // namespace
 
 void readHeaterLoops(Exchange& ex, Sensor2Model& m, bool& fail) {
@@ -75,16 +103,16 @@ void readHeaterLoops(Exchange& ex, Sensor2Model& m, bool& fail) {
             }
             HeaterLoop& hs = m.dataSets[i].HeatSet[h];
             hs.Sensor = buffer[18];
-            const auto value = [&](int at) {
-                return float(valueFromDigits(hs.Sensor, 1.0, 0.0, buffer[at], buffer[at + 1]));
+            const auto take = [&](float& field, int at) {
+                field = valueOfCount(buffer[at] + 256 * buffer[at + 1], hs.Sensor, field);
             };
-            hs.SetTemp = value(0);
-            hs.FastControlBorderLo = value(2);
-            hs.MidControlBorderLo = value(4);
-            hs.SlowControlBorderLo = value(6);
-            hs.FastControlBorderHi = value(8);
-            hs.MidControlBorderHi = value(10);
-            hs.SlowControlBorderHi = value(12);
+            take(hs.SetTemp, 0);
+            take(hs.FastControlBorderLo, 2);
+            take(hs.MidControlBorderLo, 4);
+            take(hs.SlowControlBorderLo, 6);
+            take(hs.FastControlBorderHi, 8);
+            take(hs.MidControlBorderHi, 10);
+            take(hs.SlowControlBorderHi, 12);
             hs.StepFast = buffer[14];
             hs.StepMid = buffer[15];
             hs.StepSlow = buffer[16];

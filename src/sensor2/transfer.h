@@ -28,7 +28,9 @@ enum class WriteScope { Full, Test };
 // Full read of the analog groups and, for the types that have them, the heater loops. Fails
 // with "fail reading from controller" when anything failed; what was read is kept.
 Outcome readBoard(Exchange& ex, Sensor2Model& m);
-// The heater loops of the full read; a loop whose read failed keeps its values.
+// The heater loops of the full read; a loop whose read failed keeps its values. A count read
+// becomes a value the write turns into that count again (the loop's own value when it does),
+// so that a set read and written back sends the bytes the board holds.
 void readHeaterLoops(Exchange& ex, Sensor2Model& m, bool& fail);
 
 // Full or test write; with scriptFile the parameter writes go into that script file. The

@@ -1,7 +1,7 @@
 #include "valve/conversions.h"
 
+#include "conversions/measurement.h"
 #include "numbers.h"
-#include "sensor2/conversions.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -21,7 +21,7 @@ double volts(double temperature, int sensor, QString* trace) {
         // The same thermistor curves as the SensorInterface2 boards, on this board's divider.
         QString ohms;
         const double r =
-            sensor2::temperatureToResistance(static_cast<float>(temperature), sensor, ohms);
+            conversions::temperatureToResistance(static_cast<float>(temperature), sensor, ohms);
         const double v = resistanceToVolts(r);
         if (trace)
             *trace += ohms + formatFixed(v, 2) + QStringLiteral(" V ");
@@ -46,7 +46,7 @@ double temperatureToResistance(float temperature, int sensor) {
     if (!isThermistor(sensor))
         return 0.0;
     QString ignored;
-    return sensor2::temperatureToResistance(temperature, sensor, ignored);
+    return conversions::temperatureToResistance(temperature, sensor, ignored);
 }
 
 double resistanceToVolts(double ohms) {
@@ -70,6 +70,19 @@ qint32 rawValue(double temperature, int sensor) {
 
 qint32 boardValue(double temperature, int sensor) {
     return qBound(0, rawValue(temperature, sensor), MaxBoardValue);
+}
+
+std::optional<double> temperatureOfRaw(double raw, int sensor) {
+    const double v = raw * VoltPerDigit;
+    if (isThermistor(sensor)) {
+        // The divider: v = 2.5 V * 15000 / (15000 + R).
+        if (!(v > 0.0) || !(v < ReferenceVolts))
+            return std::nullopt;
+        return conversions::resistanceToTemperature(DividerOhms * (ReferenceVolts - v) / v, sensor);
+    }
+    if (sensor == SensorLinear)
+        return v / LinearVoltPerDegree;
+    return std::nullopt;
 }
 
 QString conversionText(double temperature, int sensor) {

@@ -3,12 +3,13 @@
 // text that explains the conversion next to every temperature of the editor.
 //
 // The board measures each loop with a 12-bit converter on a 2.5 V reference. Thermistors
-// (sensor types 1 and 2, the curves of the SensorInterface2 family's types 1 and 2) sit in a
+// (sensor types 1 and 2, the curves of codes 1 and 2 of the measurement conversions) sit in a
 // divider with 15 kOhm; type 100 is a linear sensor of 5 mV per degree; every other type has
 // no conversion and gives raw value 0. Numbers in texts use the user's decimal separator.
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace stelvar::valve {
 
@@ -45,6 +46,12 @@ qint32 rawValue(double temperature, int sensor);
 // The raw value the board is sent: rawValue limited to 0..65535, because the board keeps it
 // in two bytes.
 qint32 boardValue(double temperature, int sensor);
+
+// The way back: the temperature at which the loop's conversion gives the raw value (a
+// fraction of a digit), the inverse of the thermistor curve on the divider or of the linear
+// sensor. None for a type without a conversion and for a thermistor's raw value of 4095 and
+// above, which no resistance gives.
+std::optional<double> temperatureOfRaw(double raw, int sensor);
 
 // The explanation of boardValue: "°C " + for thermistors "-> " + whole ohms + " Ohm " + volts
 // with two decimals + " V ", for type 100 the volts and " V ", then the raw value with zeros

@@ -24,7 +24,18 @@ const FamilyDescriptor& descriptor() {
                 return o;
             },
         .loadRefused = failedToReadFile,
-        .read = {},
+        // What the board does not keep (names, the file's serial number, output bits, delta
+        // mode) stays as the image had it.
+        .read =
+            [](Exchange& ex, const BoardRef&, QByteArray& image) {
+                ParameterSet set = image.size() < ParameterSet::Size
+                                       ? defaultParameterSet()
+                                       : ParameterSet::fromImage(image);
+                const Outcome o = readBoard(ex, set);
+                if (o.ok())
+                    image = set.toImage();
+                return o;
+            },
         .write =
             [](Exchange& ex, const BoardRef&, const QByteArray& image, const QString& scriptFile) {
                 if (image.size() < ParameterSet::Size)
@@ -33,7 +44,7 @@ const FamilyDescriptor& descriptor() {
                 return writeBoard(ex, ParameterSet::fromImage(image), scriptFile);
             },
         .testWrite = {},
-        .readCommands = {},
+        .readCommands = [](const BoardRef&) { return readCommandCount(); },
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
         .fields = parameterFields,

@@ -1,11 +1,14 @@
 #include "valve/transfer.h"
 
+#include "conversions/readback.h"
 #include "folders.h"
 #include "link/boardmemory.h"
 #include "link/exchange.h"
 #include "valve/conversions.h"
+#include "valve/rules.h"
 
 #include <QList>
+#include <QVector>
 
 namespace stelvar::valve {
 
@@ -18,6 +21,10 @@ quint8 byteOf(qint32 value) {
 void putWord(std::array<quint8, LoopBlockSize>& block, int at, qint64 word) {
     block[size_t(at)] = static_cast<quint8>(word % 256);
     block[size_t(at + 1)] = static_cast<quint8>(word / 256);
+}
+
+qint32 wordAt(const std::array<quint8, LoopBlockSize>& block, int at) {
+    return block[size_t(at)] + 256 * block[size_t(at + 1)];
 }
 
 } // namespace
@@ -81,6 +88,76 @@ Outcome writeBoard(Exchange& ex, const ParameterSet& set, const QString& scriptF
     if (!ex.sendAcknowledged(closeCommand(ex.addressText())))
         fail = true;
     return ex.finish(fail, QStringLiteral("fail writing to controller"));
+}
+
+float temperatureFromBoard(qint32 raw, int sensor, float current) {
+    // The write converts the loop's float; so is every candidate converted here.
+    const auto convert = [sensor](double t) {
+        return qint64(boardValue(double(static_cast<float>(t)), sensor));
+    };
+    // Every conversion of this board rises with the temperature.
+    const std::optional<double> t = conversions::valueGiving(
+        raw, convert, conversions::Slope::Rising, double(current),
+        temperatureOfRaw(raw + 0.5, sensor), LowestTemperature, HighestTemperature);
+    return t ? static_cast<float>(*t) : current;
+}
+
+HeaterLoop loopFromBlock(const std::array<quint8, LoopBlockSize>& b, const HeaterLoop& base) {
+    HeaterLoop h = base;
+    h.Sensor = b[18];
+    const auto temperature = [&](int at, float current) {
+        return temperatureFromBoard(wordAt(b, at), h.Sensor, current);
+    };
+    h.SetTemp = temperature(0, base.SetTemp);
+    h.FastControlBorderLo = temperature(2, base.FastControlBorderLo);
+    h.MidControlBorderLo = temperature(4, base.MidControlBorderLo);
+    h.SlowControlBorderLo = temperature(6, base.SlowControlBorderLo);
+    h.FastControlBorderHi = temperature(8, base.FastControlBorderHi);
+    h.MidControlBorderHi = temperature(10, base.MidControlBorderHi);
+    h.SlowControlBorderHi = temperature(12, base.SlowControlBorderHi);
+    h.StepFast = b[14];
+    h.StepMid = b[15];
+    h.StepSlow = b[16];
+    h.AllowHyst = b[17] != 0;
+    h.DeltaFast = b[19];
+    h.DeltaMid = b[20];
+    h.DeltaSlow = b[21];
+    h.AVG = b[22];
+    h.DeltaInt = b[23];
+    h.Step = b[24];
+    h.UsePID = b[25] != 0;
+    h.KP = wordAt(b, 26);
+    h.KI = wordAt(b, 28);
+    h.KD = wordAt(b, 30);
+    return h;
+}
+
+Outcome readBoard(Exchange& ex, ParameterSet& set) {
+    ParameterSet read = set;
+    bool fail = false;
+    for (int i = 0; i < ParameterSet::LoopCount && !fail && !ex.halted(); ++i) {
+        // A buffer of its own for every loop: no byte of the loop before can stand in for
+        // one that did not come.
+        QVector<qint32> values(LoopBlockSize, 0);
+        bool allBlocks = false;
+        readBlocks(ex, LoopBlockBase + LoopBlockSize * i, LoopBlockSize, values, &allBlocks);
+        std::array<quint8, LoopBlockSize> block{};
+        for (int k = 0; k < LoopBlockSize; ++k) {
+            if (values[k] < 0 || values[k] > 255)
+                allBlocks = false;
+            block[size_t(k)] = static_cast<quint8>(values[k]);
+        }
+        // A loop missing fails the whole read: the rest is not worth the board's time.
+        if (!allBlocks)
+            fail = true;
+        else
+            read.HeatSet[size_t(i)] = loopFromBlock(block, set.HeatSet[size_t(i)]);
+    }
+    const Outcome outcome =
+        ex.finish(fail || ex.halted(), QStringLiteral("fail reading from controller"));
+    if (outcome.ok())
+        set = read;
+    return outcome;
 }
 
 Outcome exportScript(Exchange& ex, const ParameterSet& set) {

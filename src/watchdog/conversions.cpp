@@ -1,7 +1,7 @@
 #include "watchdog/conversions.h"
 
+#include "conversions/measurement.h"
 #include "numbers.h"
-#include "sensor2/conversions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +34,10 @@ double thermistorVolts(double celsius, QString& trace) {
     // The curve works in single precision; a temperature no file should hold is kept within
     // what a float can take (not a number stays so).
     const double limited = std::isnan(celsius) ? celsius : std::clamp(celsius, -1e9, 1e9);
-    const int sensor = sensor2::SensorTherm10k;
+    const int sensor = conversions::SensorTherm10k;
     const double ohms =
-        sensor2::temperatureToResistance(static_cast<float>(limited), sensor, trace);
-    return sensor2::resistanceToVolts(ohms, sensor, trace);
+        conversions::temperatureToResistance(static_cast<float>(limited), sensor, trace);
+    return conversions::resistanceToVolts(ohms, sensor, trace);
 }
 
 } // namespace
@@ -72,11 +72,11 @@ double voltsToTemperature(double volts) {
     if (!(ohms > 0.0) || !std::isfinite(ohms))
         return NoTemperature;
     const double lnR = std::log(ohms);
-    const double denominator =
-        sensor2::ATherm10k + sensor2::BTherm10k * lnR + sensor2::CTherm10k * lnR * lnR * lnR;
+    const double denominator = conversions::ATherm10k + conversions::BTherm10k * lnR +
+                               conversions::CTherm10k * lnR * lnR * lnR;
     if (denominator == 0.0)
         return NoTemperature;
-    const double celsius = 1.0 / denominator - sensor2::KelvinOffset;
+    const double celsius = 1.0 / denominator - conversions::KelvinOffset;
     return std::isfinite(celsius) ? celsius : NoTemperature;
 }
 

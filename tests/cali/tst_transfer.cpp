@@ -239,6 +239,7 @@ private slots:
         Bench b;
         const CaliParameters w = varied();
         QVERIFY(writeBoard(b.ex, w).ok());
+        const QList<QByteArray> written = b.sent();
 
         CaliParameters r = w;
         scramble(r);
@@ -295,7 +296,14 @@ private slots:
         QCOMPARE(r.Disp[0].NrToAvg, 99);
         QCOMPARE(r.Disp[17].NrToAvg, 99);
         QCOMPARE(r.AnalogIn, w.AnalogIn);
-        QVERIFY(std::fabs(r.HeatSet[4].SetTemp - 49.999) < 0.0006); // curve 1: 51599
+        // Curve 1, raw value 51599: the value the write gives it for, 50 degrees, not the
+        // 49.999 of the curve's way back, which the write would send as 51598.
+        QCOMPARE(r.HeatSet[4].SetTemp, 50.0f);
+
+        // Written again, the set read sends the bytes the board was written with.
+        b.bus.clearCommandLog();
+        QVERIFY(writeBoard(b.ex, r).ok());
+        QCOMPARE(b.sent(), written);
     }
 
     void oddBoardValues() {
@@ -392,7 +400,7 @@ private slots:
         // Its slow lower border lies some 200 digits below: above 64000 too.
         QCOMPARE(r.HeatSet[4].SlowControlBorderLo, -999.0f);
         QVERIFY(std::fabs(r.HeatSet[4].FastControlBorderLo - 45.0f) > 1); // 65535 - 2043
-        QVERIFY(std::fabs(r.HeatSet[5].SetTemp - 49.999) < 0.0006);
+        QCOMPARE(r.HeatSet[5].SetTemp, 50.0f);
         QVERIFY(std::fabs(r.HeatSet[1].SetTemp - 1.0f) < 0.0001);
     }
 

@@ -118,12 +118,6 @@ private slots:
         QTest::newRow("test write of a watchdog board")
             << port + QStringList{"write", "--board", "253", "w.wfg", "--test", "0"}
             << "The test write is not supported yet for Watchdog boards";
-        QTest::newRow("read of a ValveHeater board")
-            << port + QStringList{"read", "--board", "17"}
-            << "Reading the parameters is not supported yet for ValveHeater boards";
-        QTest::newRow("SensorInterface board against a file")
-            << port + QStringList{"diff", "--board", "2", "s.sfg"}
-            << "Reading the parameters is not supported yet for SensorInterface boards";
         QTest::newRow("revision of a SensorInterface board")
             << port + QStringList{"sn", "--board", "2", "--set", "1", "--rev", "A"}
             << "The revision is not supported yet for SensorInterface boards";

@@ -1,11 +1,13 @@
 // The transfers of stelvar-cli on the simulated bus, for every family: the write and its
-// read-back (a healthy board, and one that keeps one write wrongly), a read that fails, files
-// that do not load, and diff between files, a board and the defaults, ending with the
-// README's round trip.
+// read-back (a healthy board, and one that keeps one write wrongly), the read and one that
+// fails, files that do not load, and diff between files, a board and the defaults, ending
+// with the README's round trip.
 
 #include "clibench.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
+#include "sensor/records.h"
+#include "valve/records.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +30,17 @@ QString number(int address) {
 
 QString readFailure(int address) {
     return QLatin1String(test::familyAt(address).profile->serialReadFailed);
+}
+
+// The field lines of diff's output: without the serial number and revision, which differ
+// between a file and a board.
+QString fieldLines(const QString& out) {
+    QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& l) {
+        return l.startsWith(QLatin1String("-\tSerial number")) ||
+               l.startsWith(QLatin1String("-\tRevision"));
+    });
+    return lines.isEmpty() ? QString() : lines.join('\n') + '\n';
 }
 
 } // namespace
@@ -167,6 +180,8 @@ private slots:
         QTest::newRow("ValveHeater2 gone after its serial number") << 97 << "hang-up" << lost;
         QTest::newRow("CaliControl gone after its serial number") << 48 << "hang-up" << lost;
         QTest::newRow("Watchdog gone after its serial number") << 253 << "hang-up" << lost;
+        QTest::newRow("silent ValveHeater") << 16 << "silent" << silent(16);
+        QTest::newRow("SensorInterface gone after its serial number") << 2 << "hang-up" << lost;
     }
     void failedReadWritesNoFile() {
         QFETCH(int, address);
@@ -262,26 +277,32 @@ private slots:
         QVERIFY(!QFile::exists(b.path(scriptFileName(addressText(address)))));
     }
 
+    // The field changed in a file, and on the board: diff names it between files, against the
+    // defaults, and (where the board keeps the field) against the board as read now; a read of
+    // the board gives the changed file back.
     void diffNamesTheChangedField_data() {
         QTest::addColumn<int>("address");
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("line");
-        QTest::newRow("ValveHeater2") << 97 << "Set 1 Loop 0"
-                                      << "Setpoint Temp" << bytesOf(330.0f)
-                                      << "Set 1 Loop 0\tSetpoint Temp\t325.00 °C\t330.00 °C";
+        QTest::addColumn<bool>("boardKeepsIt");
+        QTest::newRow("ValveHeater2")
+            << 97 << "Set 1 Loop 0"
+            << "Setpoint Temp" << bytesOf(330.0f)
+            << "Set 1 Loop 0\tSetpoint Temp\t325.00 °C\t330.00 °C" << true;
         QTest::newRow("ValveHeater") << 16 << "Loop 28"
                                      << "Mode Cooling Temp" << bytesOf(31.5f)
-                                     << "Loop 28\tMode Cooling Temp\t27.00 °C\t31.50 °C";
+                                     << "Loop 28\tMode Cooling Temp\t27.00 °C\t31.50 °C" << true;
         QTest::newRow("SensorInterface")
             << 2 << "Entry 0 Chl 8"
-            << "Averages" << bytesOf(qint32(4)) << "Entry 0 Chl 8\tAverages\t1\t4";
+            << "Averages" << bytesOf(qint32(4)) << "Entry 0 Chl 8\tAverages\t1\t4" << true;
         QTest::newRow("CaliControl") << 48 << "Loop 1"
-                                     << "KP" << bytesOf(0.5f) << "Loop 1\tKP\t0.070\t0.500";
+                                     << "KP" << bytesOf(0.5f) << "Loop 1\tKP\t0.070\t0.500" << true;
+        // The outputs are a command of their own, not part of the parameters on the board.
         QTest::newRow("Watchdog output")
             << 253 << ""
-            << "Output 1 (Modem)" << QByteArray(1, '\1') << "-\tOutput 1 (Modem)\tno\tyes";
+            << "Output 1 (Modem)" << QByteArray(1, '\1') << "-\tOutput 1 (Modem)\tno\tyes" << false;
     }
     void diffNamesTheChangedField() {
         QFETCH(int, address);
@@ -289,6 +310,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, line);
+        QFETCH(bool, boardKeepsIt);
         CliBench b;
         const QByteArray defaults = test::defaultsAt(address);
         const QString a = b.file(test::fileNameFor(address, "a"), defaults);
@@ -306,6 +328,105 @@ private slots:
         // The defaults on the left.
         r = CliBench::run({"diff", "--board", board, changed, "--defaults"});
         QCOMPARE(r.out.count('\n'), 1);
+
+        if (!boardKeepsIt)
+            return;
+        const QStringList port{"--port", "SIMULATOR", "--board", board};
+        QCOMPARE(CliBench::run(QStringList{"write"} + port + QStringList{changed}).code, 0);
+        r = CliBench::run(QStringList{"diff"} + port + QStringList{a});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(fieldLines(r.out), line + '\n');
+        QCOMPARE(fieldLines(CliBench::run(QStringList{"diff"} + port + QStringList{changed}).out),
+                 QString());
+        const QString read = b.path(test::fileNameFor(address, "read"));
+        QCOMPARE(CliBench::run(QStringList{"read"} + port + QStringList{"-o", read}).code, 0);
+        QCOMPARE(CliBench::run({"diff", read, changed}).out, QString());
+    }
+
+    // A set read from a board and written again sends the bytes the board was written with.
+    void readThenWriteSendsTheSameCommands_data() {
+        QTest::addColumn<int>("address");
+        QTest::newRow("SensorInterface2 family (ValveHeater2)") << 97;
+        QTest::newRow("SensorInterface2 family (COControl)") << 68;
+        QTest::newRow("ValveHeater") << 16;
+        QTest::newRow("SensorInterface") << 2;
+        QTest::newRow("CaliControl") << 48;
+        QTest::newRow("Watchdog") << 253;
+    }
+    void readThenWriteSendsTheSameCommands() {
+        QFETCH(int, address);
+        CliBench b;
+        const QStringList port{"--port", "SIMULATOR", "--board", number(address)};
+        const QString defaults =
+            b.file(test::fileNameFor(address, "defaults"), test::defaultsAt(address));
+        const auto written = [&](const QString& file) {
+            simulatorBus().clearCommandLog();
+            const test::CliRun r =
+                CliBench::run(QStringList{"write"} + port + QStringList{"--no-verify", file});
+            if (r.code != 0)
+                qWarning() << r.err;
+            QList<QByteArray> writes;
+            for (const QByteArray& c : simulatorBus().commandsTo(address))
+                if (!c.contains("F 00000 4") && !c.contains("F 00004 4"))
+                    writes << c;
+            return writes;
+        };
+        const QList<QByteArray> first = written(defaults);
+        const QString read = b.path(test::fileNameFor(address, "read"));
+        QCOMPARE(CliBench::run(QStringList{"read"} + port + QStringList{"-o", read}).code, 0);
+        QCOMPARE(written(read), first);
+    }
+
+    // What the board does not keep, a read takes from the defaults of the board's type, or
+    // from the file --base names.
+    void readTakesWhatTheBoardDoesNotKeepFromTheBase() {
+        CliBench b;
+        const QStringList valveBoard{"--port", "SIMULATOR", "--board", "16"};
+        valve::ParameterSet valveBase = valve::ParameterSet::fromImage(test::defaultsAt(16));
+        valveBase.HeatSet[3].Name = "Reaction Cell, site 4";
+        valveBase.SOStr.fill(false);
+        b.file("base.vfg", valveBase.toImage());
+        QCOMPARE(CliBench::run(QStringList{"write"} + valveBoard + QStringList{"base.vfg"}).code,
+                 0);
+        simulatorBus().writeMemory(16, 512 + 32 * 3 + 14, QByteArray(1, '\x2a')); // StepFast
+        test::CliRun r = CliBench::run(QStringList{"read"} + valveBoard +
+                                       QStringList{"--base", "base.vfg", "-o", "read.vfg"});
+        QCOMPARE(r.code, 0);
+        QFile file(b.path("read.vfg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        valve::ParameterSet expected = valveBase;
+        expected.HeatSet[3].StepFast = 42;
+        QCOMPARE(valve::ParameterSet::fromImage(file.readAll()), expected);
+        file.close();
+        // Without --base the names are the defaults'.
+        QCOMPARE(
+            CliBench::run(QStringList{"read"} + valveBoard + QStringList{"-o", "read.vfg"}).code,
+            0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const valve::ParameterSet plain = valve::ParameterSet::fromImage(file.readAll());
+        QCOMPARE(plain.HeatSet[3].Name, QByteArray("Reaction Cell (NOx/2)"));
+        QCOMPARE(plain.HeatSet[3].StepFast, 42);
+
+        sensor::ParameterSet sensorBase = sensor::ParameterSet::fromImage(test::defaultsAt(2));
+        sensorBase.AnalogSet[2][0].Name = "CO Meas, site 4";
+        b.file("base.sfg", sensorBase.toImage());
+        const QStringList sensorBoard{"--port", "SIMULATOR", "--board", "2"};
+        QCOMPARE(CliBench::run(QStringList{"write"} + sensorBoard + QStringList{"base.sfg"}).code,
+                 0);
+        r = CliBench::run(QStringList{"read"} + sensorBoard +
+                          QStringList{"--base", "base.sfg", "-o", "read.sfg"});
+        QCOMPARE(r.code, 0);
+        QFile sensorFile(b.path("read.sfg"));
+        QVERIFY(sensorFile.open(QIODevice::ReadOnly));
+        QCOMPARE(sensor::ParameterSet::fromImage(sensorFile.readAll()), sensorBase);
+
+        // A base that is no whole file of the family: its loader's message, nothing asked.
+        b.file("short.vfg", "x");
+        simulatorBus().clearCommandLog();
+        r = CliBench::run(QStringList{"read"} + valveBoard + QStringList{"--base", "short.vfg"});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "Failed to read file short.vfg\n");
+        QVERIFY(simulatorBus().commandLog().isEmpty());
     }
 
     void diffShowsDigitsWhereValuesLookTheSame() {

@@ -1,14 +1,19 @@
 // stelvar-cli next to the editor window: the script of the defaults is the window's
 // "Download to file" after its activation, byte for byte, and needs no board; a write the
-// read-back finds wrong is a failure in the editor's History; and the README's round trip:
-// back up a board, change one field in the editor, write it back, see the difference.
+// read-back finds wrong is a failure in the editor's History; the README's round trip:
+// back up a board, change one field in the editor, write it back, see the difference;
+// and a board changed from the command line behind the editor's back, seen in Compare
+// and read into the window.
 
 #include "clibench.h"
 #include "editorbench.h"
+#include "editors/valveeditor.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
 #include "quietoffscreen.h"
+#include "widgets/comparewindow.h"
 #include "widgets/historywindow.h"
+#include "widgets/overviewgrid.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +30,15 @@ namespace {
 QByteArray contents(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The rows of the Compare grid whose cell in column col is highlighted, by their field text.
+QStringList highlightedRows(const QTableWidget* grid, int col) {
+    QStringList out;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->item(row, col)->background().style() != Qt::NoBrush)
+            out << grid->item(row, 0)->text();
+    return out;
 }
 
 } // namespace
@@ -154,6 +168,55 @@ private slots:
         r = CliBench::run(QStringList{"diff"} + board + QStringList{"changed.ssg"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString());
+    }
+
+    // The editor wrote board 16; then the command line wrote it with one loop changed.
+    // Compare's "Board" and "Last write" (the command line's write, the newest) each show
+    // exactly that loop's changed fields; "Read from controller" brings them into the window,
+    // the loop names staying the editor's, and records nothing.
+    void aLoopChangedOnTheBoardShowsInCompareAndComesWithTheRead() {
+        EditorBench b;
+        QDir::setCurrent(b.dir());
+        auto* w = static_cast<ValveEditor*>(b.open(16));
+        QVERIFY(w);
+        QVERIFY(b.click(w, "writeButton"));
+        const valve::ParameterSet before = w->model().set;
+        valve::ParameterSet changed = before;
+        changed.HeatSet[5].SetTemp = 61.5f;
+        changed.HeatSet[5].FastControlBorderHi = 70.0f;
+        changed.HeatSet[5].StepFast = 77;
+        changed.HeatSet[6].Name = "a name only the file has";
+        QVERIFY(writeFileAtomically(b.dir() + "/changed.vfg", changed.toImage()));
+        const QStringList board{"--port", "SIMULATOR", "--board", "16"};
+        QCOMPARE(CliBench::run(QStringList{"write"} + board + QStringList{"changed.vfg"}).code, 0);
+
+        QVERIFY(b.click(w, "compareButton"));
+        auto* c = w->findChild<CompareWindow*>();
+        QVERIFY(c);
+        c->pick(0, CompareWindow::Board);
+        QVERIFY(b.settle());
+        c->pick(1, CompareWindow::LastWrite);
+        QVERIFY(c->holds(0) && c->holds(1));
+        QVERIFY2(c->caption(1).startsWith("Last write 20"), qPrintable(c->caption(1)));
+        auto* grid = test::child<QTableWidget>(c, "compareGrid");
+        const QStringList onTheBoard = highlightedRows(grid, 2);
+        QCOMPARE(onTheBoard.size(), 3);
+        for (const QString& row : onTheBoard)
+            QVERIFY2(row.startsWith("Loop 5 "), qPrintable(row));
+        // The file's name went into the record, not onto the board.
+        QCOMPARE(highlightedRows(grid, 3), onTheBoard + QStringList{"Loop 6 Name"});
+        c->close();
+
+        b.dialogs().messages.clear();
+        QVERIFY(b.click(w, "readButton"));
+        QVERIFY(b.dialogs().texts().isEmpty());
+        valve::ParameterSet expected = changed;
+        expected.HeatSet[6].Name = before.HeatSet[6].Name;
+        QCOMPARE(w->model().set, expected);
+        QCOMPARE(test::child<OverviewGrid>(w, "loopOverview")->item(5, 2)->text(),
+                 QStringLiteral("61.50"));
+        QVERIFY(!test::child(w, "defaultsMarker")->isVisible());
+        QCOMPARE(historyOf(16).size(), 2);
     }
 };
 

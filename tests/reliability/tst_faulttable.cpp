@@ -63,14 +63,24 @@ struct FamilyBoards {
     Family family;
     int faulty;
     int healthy;
-    bool readRetries; // its read tries a block again whose answer did not come whole
+    bool readRetries;      // its read tries a block again whose answer did not come whole
+    bool readAllOrNothing; // a read that fails leaves the whole set as it was
+    bool everyReadRow;     // its read runs every row, else only OwnReadRows
 };
 const FamilyBoards Boards[] = {
     // COControl: analog and heater blocks, both read and written
-    {Family::Sensor2, 68, 69, true}, {Family::Watchdog, 253, 252, false},
-    {Family::Sensor, 2, 3, false},   {Family::Valve, 16, 17, false},
-    {Family::Cali, 48, 49, true},
+    {Family::Sensor2, 68, 69, true, false, true}, {Family::Watchdog, 253, 252, false, false, true},
+    {Family::Sensor, 2, 3, true, true, false},    {Family::Valve, 16, 17, true, true, false},
+    {Family::Cali, 48, 49, true, false, true},
 };
+
+// The ValveHeater and SensorInterface reads are groups of the shared block read, whose tries
+// under every fault the CaliControl and SensorInterface2 reads show row by row (and these two
+// passed every row when they came). What is their own: a whole read, the board gone silent, a
+// block never read and the port gone, each leaving the set as it was. The other rows would
+// add minutes of a paced line.
+const QStringList OwnReadRows{"healthy", "board silent", "answers from the 4th attempt",
+                              "hang-up in the middle"};
 
 // A read that sends each block once fails at the first answer that does not come whole: it
 // keeps the blocks read, sends the rest once each, and the user is told once.
@@ -370,8 +380,14 @@ void TestFaultTable::transfers_data() {
                 continue;
             const int commands = commandsOf(d, t, boardForAddress(Boards[f].faulty));
             for (Row row : rowsFor(t)) {
+                if (t == Transfer::Read && !Boards[f].everyReadRow &&
+                    !OwnReadRows.contains(row.fault))
+                    continue;
                 if (t == Transfer::Read && !Boards[f].readRetries)
                     row = readingEachBlockOnce(row);
+                if (t == Transfer::Read && Boards[f].readAllOrNothing &&
+                    row.result == Result::Partial)
+                    row.result = Result::Unchanged;
                 QStringList options;
                 for (QString o : row.options)
                     options << o.replace("%a", QString::number(Boards[f].faulty))

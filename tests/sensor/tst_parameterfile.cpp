@@ -245,8 +245,9 @@ private slots:
         QCOMPARE(d.family, Family::Sensor);
         QCOMPARE(d.profile, &profiles::sensor);
         QCOMPARE(d.defaults(BoardRef{Family::Sensor, 2}), defaultParameterSet().toImage());
-        QVERIFY(!d.read && !d.testWrite);
+        QVERIFY(!d.testWrite);
         QCOMPARE(d.writeCommands(BoardRef{Family::Sensor, 2}), 97);
+        QCOMPARE(d.readCommands(BoardRef{Family::Sensor, 2}), 96);
 
         const QByteArray file = sample(9).toImage() + "tail";
         writeFile(path("d.sfg"), file);

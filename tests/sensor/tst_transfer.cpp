@@ -1,5 +1,6 @@
-// Writing SensorInterface boards over the simulated bus: the exact commands on the line, the
-// script export, the output mask and the serial number.
+// Writing and reading SensorInterface boards over the simulated bus: the exact commands on the
+// line, the script export, the read that gives back what a write sends, the output mask and
+// the serial number.
 #include "link/exchange.h"
 #include "link/seriallink.h"
 #include "recordingobserver.h"
@@ -49,7 +50,11 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+using SetChange = void (*)(ParameterSet&);
+
 } // namespace
+
+Q_DECLARE_METATYPE(SetChange)
 
 class TestSensorTransfer : public QObject {
     Q_OBJECT
@@ -98,6 +103,67 @@ private slots:
         QVERIFY(descriptor().write(b.ex, board, b.set.toImage(), {}).ok());
         QCOMPARE(b.sent(), tableWriteCommands(b.set, "002") << "RL002\r");
         QCOMPARE(b.sent()[0], QByteArray("CW002 F 00032 4 077 032 032 032\r"));
+    }
+
+    // A table written, read back through the descriptor into an editor holding something else
+    // and written again: the second write sends the same bytes as the first. Names, the
+    // file's serial number and the output bits stay the editor's. Read into the table that
+    // was written, a table the board holds exactly comes back unchanged.
+    void readBackWritesTheSameCommands_data() {
+        QTest::addColumn<SetChange>("change");
+        QTest::addColumn<bool>("heldExactly");
+        QTest::newRow("defaults") << SetChange([](ParameterSet&) {}) << true;
+        QTest::newRow("every range, bytes 0 and 255") << SetChange([](ParameterSet& s) {
+            for (int k = 0; k < EntryCount; ++k)
+                for (int c = 0; c < ChannelCount; ++c) {
+                    AnalogChannel& a = s.AnalogSet[size_t(k)][size_t(c)];
+                    a.Range = (k + c) % 8;
+                    a.SF = (k + c) % 2 ? 255 : 0;
+                    a.Average = (k + c) % 3 ? 0 : 255;
+                }
+        }) << true;
+        QTest::newRow("values beyond a byte") << SetChange([](ParameterSet& s) {
+            s.AnalogSet[3][1].SF = 300;
+            s.AnalogSet[9][4].Range = -1;
+            s.AnalogSet[15][7].Average = 1000;
+        }) << false;
+    }
+    void readBackWritesTheSameCommands() {
+        QFETCH(SetChange, change);
+        QFETCH(bool, heldExactly);
+        Bench b(3);
+        ParameterSet written = defaultParameterSet();
+        change(written);
+        written.AnalogSet[5][2].Name = "written";
+        QVERIFY(writeBoard(b.ex, written).ok());
+        const QList<QByteArray> first = b.sent();
+        QCOMPARE(first.size(), writeCommandCount());
+
+        ParameterSet editor = defaultParameterSet();
+        editor.AnalogSet[5][2].Name = "the editor's";
+        editor.SN = "12345";
+        editor.SOStr = {false, true, true, false, false, false, false, true};
+        QByteArray image = editor.toImage();
+        b.bus.clearCommandLog();
+        QVERIFY(descriptor().read(b.ex, BoardRef{Family::Sensor, 3}, image).ok());
+        const QList<QByteArray> reads = b.sent();
+        QCOMPARE(reads.size(), readCommandCount());
+        QCOMPARE(reads.first(), QByteArray("CR003 F 00032 4 \r"));
+        QCOMPARE(reads.last(), QByteArray("CR003 F 00532 4 \r"));
+        const ParameterSet read = ParameterSet::fromImage(image);
+        QCOMPARE(read.AnalogSet[5][2].Name, QByteArray("the editor's"));
+        QCOMPARE(read.SN, editor.SN);
+        QCOMPARE(read.SOStr, editor.SOStr);
+
+        b.bus.clearCommandLog();
+        QVERIFY(writeBoard(b.ex, read).ok());
+        QCOMPARE(b.sent(), first);
+
+        ParameterSet again = written;
+        QVERIFY(readBoard(b.ex, again).ok());
+        if (heldExactly)
+            QCOMPARE(again, written);
+        QCOMPARE(tableWriteCommands(again, "003"), tableWriteCommands(written, "003"));
     }
 
     // What a file brings outside a byte goes out clamped: never a field the board cannot

@@ -14,6 +14,7 @@
 
 using namespace stelvar;
 using namespace stelvar::sensor2;
+using namespace stelvar::conversions;
 
 namespace {
 
@@ -53,12 +54,6 @@ void scramble(Sensor2Model& m) {
             h.KP = h.KI = h.KD = 9;
         }
     }
-}
-
-// What a value becomes on the board and back: the count its sensor code writes, read back.
-float throughTheBoard(float value, int sensor) {
-    const CountBytes b = splitCount(valueToDigits(value, sensor));
-    return float(valueFromDigits(sensor, 1.0, 0.0, b.lo, b.hi));
 }
 
 // How far apart two neighbouring counts read at this value: the resolution of the loop.
@@ -197,9 +192,11 @@ private slots:
                     continue;
                 }
                 QCOMPARE(r.Sensor, w.Sensor);
+                // Read back, each value gives the count it was written as; every code but the
+                // cooler thermistor (read on a scale of its own) within a count of the value
+                // written.
                 const auto same = [&](float written, float got) {
-                    QCOMPARE(got, throughTheBoard(written, w.Sensor));
-                    // Every code but the cooler thermistor comes back within one count.
+                    QCOMPARE(valueToDigits(got, w.Sensor), valueToDigits(written, w.Sensor));
                     if (w.Sensor != 4)
                         QVERIFY2(qAbs(got - written) <= digitStep(written, w.Sensor) + 1e-3,
                                  qPrintable(QString("%1 %2").arg(written).arg(got)));

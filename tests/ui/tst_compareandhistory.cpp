@@ -150,9 +150,10 @@ void TestCompareAndHistory::compareWithFileAndDefaults() {
     QCOMPARE(visibleRows(grid), 0);
     QCOMPARE(EditorBench::commandsTo(16).size(), heard);
 
-    // A family without a board read offers no "Board".
-    auto* source = child<QComboBox>(c, "compareSource1");
-    QCOMPARE(source->findText(QStringLiteral("Board")), -1);
+    // Nothing was written to the board yet: "Last write" says so and shows nothing.
+    c->pick(1, CompareWindow::LastWrite);
+    QVERIFY(!c->holds(1));
+    QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Last write: none recorded"));
     c->close();
 }
 
@@ -256,17 +257,15 @@ void TestCompareAndHistory::closingCompareStopsTheRead() {
 
 void TestCompareAndHistory::everyEditorHasCompareAndHistory_data() {
     QTest::addColumn<int>("address");
-    QTest::addColumn<bool>("boardRead");
-    QTest::newRow("SensorInterface2") << 97 << true;
-    QTest::newRow("ValveHeater") << 16 << false;
-    QTest::newRow("SensorInterface") << 2 << false;
-    QTest::newRow("CaliControl") << 48 << true;
-    QTest::newRow("Watchdog") << 253 << true;
+    QTest::newRow("SensorInterface2") << 97;
+    QTest::newRow("ValveHeater") << 16;
+    QTest::newRow("SensorInterface") << 2;
+    QTest::newRow("CaliControl") << 48;
+    QTest::newRow("Watchdog") << 253;
 }
 
 void TestCompareAndHistory::everyEditorHasCompareAndHistory() {
     QFETCH(int, address);
-    QFETCH(bool, boardRead);
     EditorWindow* w = m_bench->open(address);
     QVERIFY(w);
     for (const char* name : {"compareButton", "historyButton"}) {
@@ -288,8 +287,10 @@ void TestCompareAndHistory::everyEditorHasCompareAndHistory() {
     QVERIFY(c);
     c->pick(0, CompareWindow::Defaults);
     QCOMPARE(c->differenceCount(), 0);
-    QCOMPARE(child<QComboBox>(c, "compareSource1")->findText(QStringLiteral("Board")) >= 0,
-             boardRead);
+    // Every family's board can be read, and its last write looked up.
+    auto* source = child<QComboBox>(c, "compareSource1");
+    QVERIFY(source->findText(QStringLiteral("Board")) >= 0);
+    QVERIFY(source->findText(QStringLiteral("Last write")) >= 0);
     c->close();
 }
 

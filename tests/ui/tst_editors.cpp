@@ -15,6 +15,7 @@
 #include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
+#include "link/seriallink.h"
 #include "mainwindow.h"
 #include "quietoffscreen.h"
 #include "recordfile.h"
@@ -96,6 +97,19 @@ void addLoadRows(const char* family, int address, int flagOffset, int otherAddre
         QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(family, kinds[i])))
             << address << flagOffset << otherAddress << otherName << QString::fromLatin1(kinds[i])
             << messages.value(i);
+}
+
+// The family's read of the board on a link of its own, from image: what an editor holding
+// image takes from the board.
+QByteArray readOnTheSimulator(const FamilyDescriptor& d, const BoardRef& board, QByteArray image) {
+    SerialLink link;
+    link.setPortFactory([](const QString&) { return std::make_unique<SimPort>(simulatorBus()); });
+    Exchange ex(link, *d.profile);
+    ex.setAddress(board.address);
+    ex.portOpen = link.open(SimulatorPortName);
+    if (!d.read(ex, board, image).ok())
+        return {};
+    return image;
 }
 
 QString readFailure(int address) {
@@ -376,6 +390,74 @@ private slots:
         simulatorBus().clearCommandLog();
         QVERIFY(b.click(w, "writeButton"));
         QCOMPARE(EditorBench::commandsTo(address).size(), writeCommands(address));
+    }
+
+    // The ValveHeater and SensorInterface editors take a read only when all of it came: a
+    // board silent from the middle of the read, or Cancel in the middle, leaves the editor's
+    // set as it was, with one message for the board and none for Cancel; the next read of a
+    // healthy board takes the board's set.
+    void aReadThatEndsEarlyLeavesTheSetAsItWas_data() {
+        QTest::addColumn<int>("address");
+        QTest::addColumn<int>("memory"); // where the parameters lie on the board
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("ValveHeater, board silent") << 16 << 512 << false;
+        QTest::newRow("ValveHeater, Cancel") << 16 << 512 << true;
+        QTest::newRow("SensorInterface, board silent") << 2 << 32 << false;
+        QTest::newRow("SensorInterface, Cancel") << 2 << 32 << true;
+    }
+    void aReadThatEndsEarlyLeavesTheSetAsItWas() {
+        QFETCH(int, address);
+        QFETCH(int, memory);
+        QFETCH(bool, cancel);
+        EditorBench b;
+        EditorWindow* w = b.open(address);
+        QVERIFY(w);
+        // The board holds another set than the editor's defaults.
+        simulatorBus().writeMemory(address, memory, QByteArray(1024, '\x05'));
+        const QByteArray before = w->parameterImage();
+        const BoardRef board = boardForAddress(address);
+        const int reads = w->family().readCommands(board);
+        b.dialogs().messages.clear();
+        simulatorBus().clearCommandLog();
+
+        if (cancel) {
+            simulatorBus().setWireBaud(DefaultWireBaud);
+            QTest::mouseClick(child<QPushButton>(w, "readButton"), Qt::LeftButton);
+            QTRY_VERIFY(!w->runningTransfer() || w->runningTransfer()->done() >= reads / 2);
+            QVERIFY(w->runningTransfer());
+            QTest::mouseClick(child<QPushButton>(w, "transferCancel"), Qt::LeftButton);
+            QVERIFY(b.settle());
+            QVERIFY(EditorBench::commandsTo(address).size() < reads);
+        } else {
+            // From the middle of the read on, the board answers nothing.
+            int heard = 0;
+            simulatorBus().onCommand = [&heard, address, reads](const LoggedCommand& c) {
+                if (c.address == address && ++heard == reads / 2) {
+                    BoardFaults silent;
+                    silent.silent = true;
+                    simulatorBus().setFaults(address, silent);
+                }
+            };
+            QVERIFY(b.click(w, "readButton"));
+            simulatorBus().onCommand = nullptr;
+        }
+        QCOMPARE(b.dialogs().texts(),
+                 cancel ? QStringList() : QStringList{"fail reading from controller"});
+        QCOMPARE(w->parameterImage(), before);
+        QVERIFY(child<QLabel>(w, "defaultsMarker")->isVisible());
+
+        simulatorBus().setFaults(address, BoardFaults{});
+        simulatorBus().setWireBaud(0);
+        simulatorBus().clearCommandLog();
+        QVERIFY(b.click(w, "readButton"));
+        QCOMPARE(b.dialogs().texts(),
+                 cancel ? QStringList() : QStringList{"fail reading from controller"});
+        QCOMPARE(EditorBench::commandsTo(address).size(), reads);
+        QVERIFY(w->parameterImage() != before);
+        QCOMPARE(w->parameterImage(), readOnTheSimulator(w->family(), board, before));
+        // A read is no write: the "Default" marker goes, the service history stays empty.
+        QVERIFY(!child<QLabel>(w, "defaultsMarker")->isVisible());
+        QVERIFY(historyOf(address).isEmpty());
     }
 
     void leavingDuringATransferClosesThePortAfterIt_data() { addFamilyRows(); }

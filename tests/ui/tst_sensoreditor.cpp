@@ -163,6 +163,7 @@ void TestSensorEditor::fixedCaptionsAndSize() {
         {"defaultsButton", "Set Default"},
         {"loadButton", "load from file"},
         {"saveButton", "save to file"},
+        {"readButton", "read from controller"},
         {"writeButton", "write to controller"},
         {"exportButton", "Download to file"},
         {"closeButton", "close"},
@@ -459,6 +460,21 @@ void TestSensorEditor::sessionWithASensorBoard() {
     QVERIFY(child("defaultsMarker")->isVisible());
     QCOMPARE(w->model().channelAt(6, 8).Average, 1);
     QVERIFY(!child<QCheckBox>("output1")->isChecked());
+
+    // Read from the board: the table written comes back into the window; names and outputs,
+    // which the board does not keep, stay the editor's; the set is no longer the defaults.
+    simulatorBus().clearCommandLog();
+    QVERIFY(click("readButton"));
+    QVERIFY(dialogs().texts().isEmpty());
+    QCOMPARE(commands().size(), readCommandCount());
+    QVERIFY(!child("defaultsMarker")->isVisible());
+    QCOMPARE(w->model().channelAt(2, 3).SF, 150);
+    QCOMPARE(w->model().channelAt(2, 3).Name, QByteArray("CO Ref"));
+    QCOMPARE(w->model().channelAt(6, 8).Average, 7);
+    QCOMPARE(w->model().channelAt(6, 8).Range, 2);
+    QVERIFY(!child<QCheckBox>("output1")->isChecked());
+    showsChannel(6, 8);
+
     dialogs().openAnswers.enqueue(path);
     QVERIFY(click("loadButton"));
     QCOMPARE(w->model().set, saved);

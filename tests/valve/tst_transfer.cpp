@@ -1,10 +1,12 @@
-// Writing ValveHeater boards: the exact commands on the line, the script export, the output
-// command and the serial number, against the simulated bus; and the family's descriptor.
+// Writing and reading ValveHeater boards: the exact commands on the line, the script export,
+// the output command and the serial number, the read that gives back what a write sends,
+// against the simulated bus; and the family's descriptor.
 #include "families.h"
 #include "link/exchange.h"
 #include "link/seriallink.h"
 #include "recordingobserver.h"
 #include "sim/simport.h"
+#include "valve/conversions.h"
 #include "valve/rules.h"
 #include "valve/transfer.h"
 
@@ -51,10 +53,17 @@ QByteArray readFile(const QString& path) {
 }
 
 using Change = void (*)(HeaterLoop&);
+using SetChange = void (*)(ParameterSet&);
+
+// The loops cycle through these settings, one a loop.
+template <typename T, size_t N> const T& cycled(const std::array<T, N>& values, int loop) {
+    return values[size_t(loop) % N];
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(SetChange)
 
 class TestValveTransfer : public QObject {
     Q_OBJECT
@@ -264,6 +273,154 @@ private slots:
         QVERIFY(!b.sent().contains("RL016\r"));
     }
 
+    // A set written, read back into an editor holding something else and written again: the
+    // second write sends the same bytes as the first. What the board does not keep stays the
+    // editor's. Read into the set that was written, a set the board holds exactly comes back
+    // unchanged.
+    void readBackWritesTheSameCommands_data() {
+        QTest::addColumn<SetChange>("change");
+        QTest::addColumn<bool>("heldExactly");
+        QTest::newRow("defaults") << SetChange([](ParameterSet&) {}) << true;
+        QTest::newRow("every sensor type") << SetChange([](ParameterSet& s) {
+            constexpr std::array<int, 9> types{0, 1, 2, 100, 3, 4, 10, 101, 255};
+            for (int i = 0; i < ParameterSet::LoopCount; ++i)
+                s.HeatSet[size_t(i)].Sensor = cycled(types, i);
+        }) << true;
+        // Set-points and borders at both ends of each type's raw values and beyond: 0 and
+        // 4094 for the thermistors (the divider never reaches 2.5 V), 0 and 65535 for type 100.
+        QTest::newRow("both ends of each sensor's range") << SetChange([](ParameterSet& s) {
+            constexpr std::array<int, 3> types{1, 2, 100};
+            constexpr std::array<float, 8> thermistor{-273.0f, -120.0f, -60.0f, 0.05f,
+                                                      150.25f, 400.0f,  450.0f, 10000.0f};
+            constexpr std::array<float, 8> linear{-10.0f,  0.0f,    0.06f,   0.13f,
+                                                  4000.5f, 7999.9f, 8001.9f, 10000.0f};
+            for (int i = 0; i < ParameterSet::LoopCount; ++i) {
+                HeaterLoop& h = s.HeatSet[size_t(i)];
+                h.Sensor = cycled(types, i);
+                const auto& values = h.Sensor == 100 ? linear : thermistor;
+                int k = i;
+                for (const Row r : {Row::SetTemp, Row::FastLo, Row::FastHi, Row::MidLo, Row::MidHi,
+                                    Row::SlowLo, Row::SlowHi})
+                    h.*rowField(r) = cycled(values, k++);
+            }
+        }) << true;
+        QTest::newRow("gains 0 and 65535, both flags") << SetChange([](ParameterSet& s) {
+            for (int i = 0; i < ParameterSet::LoopCount; ++i) {
+                HeaterLoop& h = s.HeatSet[size_t(i)];
+                h.KP = i % 2 ? 65535 : 0;
+                h.KI = i % 3 ? 0 : 65535;
+                h.KD = 65535 - h.KP;
+                h.AllowHyst = i % 2;
+                h.UsePID = i % 4 < 2;
+            }
+        }) << true;
+        QTest::newRow("bytes 0 and 255") << SetChange([](ParameterSet& s) {
+            for (int i = 0; i < ParameterSet::LoopCount; ++i) {
+                HeaterLoop& h = s.HeatSet[size_t(i)];
+                const qint32 b = i % 2 ? 255 : 0;
+                h.StepFast = h.StepSlow = h.DeltaMid = h.AVG = h.Step = b;
+                h.StepMid = h.DeltaFast = h.DeltaSlow = h.DeltaInt = 255 - b;
+            }
+        }) << true;
+        // A file may hold what the board cannot: it gets the nearest value it can hold.
+        QTest::newRow("values beyond what the board keeps") << SetChange([](ParameterSet& s) {
+            HeaterLoop& h = s.HeatSet[4];
+            h.StepFast = 300;
+            h.DeltaInt = -5;
+            h.Sensor = 1000;
+            h.KP = 70000;
+            s.HeatSet[5].SetTemp = std::numeric_limits<float>::quiet_NaN();
+        }) << false;
+    }
+    void readBackWritesTheSameCommands() {
+        QFETCH(SetChange, change);
+        QFETCH(bool, heldExactly);
+        Bench b(16);
+        ParameterSet written = defaultParameterSet();
+        change(written);
+        for (int i = 0; i < ParameterSet::LoopCount; ++i)
+            written.HeatSet[size_t(i)].Name = "written " + QByteArray::number(i);
+        QVERIFY(writeBoard(b.ex, written).ok());
+        const QList<QByteArray> first = b.sent();
+        QCOMPARE(first.size(), writeCommandCount());
+
+        // The editor holds the defaults, its own names, output bits and delta mode.
+        ParameterSet editor = defaultParameterSet();
+        editor.HeatSet[7].Name = "the editor's name";
+        editor.SOStr = {true, false, true, false, false, false, false, true};
+        editor.Delta = true;
+        ParameterSet read = editor;
+        b.bus.clearCommandLog();
+        QVERIFY(readBoard(b.ex, read).ok());
+        QList<QByteArray> reads = b.sent();
+        QCOMPARE(reads.size(), readCommandCount());
+        QCOMPARE(reads.first(), QByteArray("CR016 F 00512 4 \r"));
+        QCOMPARE(reads.last(), QByteArray("CR016 F 01532 4 \r"));
+        for (int i = 0; i < ParameterSet::LoopCount; ++i)
+            QCOMPARE(read.HeatSet[size_t(i)].Name, editor.HeatSet[size_t(i)].Name);
+        QCOMPARE(read.SOStr, editor.SOStr);
+        QCOMPARE(read.Delta, editor.Delta);
+        QCOMPARE(read.SN, editor.SN);
+
+        b.bus.clearCommandLog();
+        QVERIFY(writeBoard(b.ex, read).ok());
+        QCOMPARE(b.sent(), first);
+
+        ParameterSet again = written;
+        QVERIFY(readBoard(b.ex, again).ok());
+        if (heldExactly)
+            QCOMPARE(again, written);
+        QCOMPARE(parameterWriteCommands(again, "016"), parameterWriteCommands(written, "016"));
+    }
+
+    // The temperature a raw value reads as gives the raw value back, and shows as the editor
+    // shows it (two decimals): every raw value each converting type can hold.
+    void everyRawValueReadsBackAsItself_data() {
+        QTest::addColumn<int>("sensor");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("type 1") << 1 << 4094;
+        QTest::newRow("type 2") << 2 << 4094;
+        QTest::newRow("type 100") << 100 << 65535;
+    }
+    void everyRawValueReadsBackAsItself() {
+        QFETCH(int, sensor);
+        QFETCH(int, highest);
+        for (qint32 raw = 0; raw <= highest; ++raw) {
+            // An editor value that gives another raw value: the read decides.
+            const float current = raw == 0 ? 10000.0f : -273.0f;
+            const float t = valve::temperatureFromBoard(raw, sensor, current);
+            if (boardValue(double(t), sensor) != raw)
+                QFAIL(qPrintable(QStringLiteral("raw %1 reads as %2").arg(raw).arg(double(t))));
+            if (QString::number(double(t), 'f', 2).toFloat() != t)
+                QFAIL(qPrintable(QStringLiteral("raw %1 reads as %2, more than two decimals")
+                                     .arg(raw)
+                                     .arg(double(t), 0, 'g', 9)));
+        }
+    }
+
+    void temperatureFromBoard_data() {
+        QTest::addColumn<int>("sensor");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<float>("current");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("the editor's value when it gives the raw value")
+            << 1 << boardValue(double(49.95f), 1) << 49.95f << 49.95f;
+        QTest::newRow("whole degrees before decimals: 315, not 314.9")
+            << 100 << 2579 << 0.0f << 315.0f;
+        QTest::newRow("one decimal before two") << 100 << 2580 << 0.0f << 315.1f;
+        QTest::newRow("no conversion: raw value 0 is any temperature") << 0 << 0 << 50.0f << 50.0f;
+        QTest::newRow("no conversion: no temperature gives another raw value")
+            << 0 << 1234 << 50.0f << 50.0f;
+        QTest::newRow("a thermistor's divider never gives 4095") << 2 << 4095 << 50.0f << 50.0f;
+        QTest::newRow("... nor 65535") << 1 << 65535 << 50.0f << 50.0f;
+    }
+    void temperatureFromBoard() {
+        QFETCH(int, sensor);
+        QFETCH(int, raw);
+        QFETCH(float, current);
+        QTEST(valve::temperatureFromBoard(raw, sensor, current), "expected");
+    }
+
     void outputCommand() {
         Bench b(16);
         QCOMPARE(soCommand(b.model.set, "016"), QByteArray("SO016 11111111\r"));
@@ -304,8 +461,9 @@ private slots:
         QCOMPARE(d->profile, &profiles::valve);
         QCOMPARE(d->file, &ValveFile);
         QCOMPARE(d->defaults(boardForAddress(31)), defaultParameterSet().toImage());
-        QVERIFY(!d->read && !d->testWrite);
+        QVERIFY(!d->testWrite);
         QCOMPARE(d->writeCommands(boardForAddress(20)), 257);
+        QCOMPARE(d->readCommands(boardForAddress(20)), 256);
 
         QFile shortFile("short.vfg");
         QVERIFY(shortFile.open(QIODevice::WriteOnly));

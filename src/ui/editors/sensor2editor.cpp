@@ -30,6 +30,7 @@
 namespace stelvar {
 
 using namespace sensor2;
+using namespace conversions;
 
 namespace {
 

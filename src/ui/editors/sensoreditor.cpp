@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <memory>
 
 namespace stelvar {
 
@@ -167,6 +168,22 @@ void SensorEditor::saveFile() {
     const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ParameterFile));
     if (!path.isEmpty())
         showOutcome(saveParameterSet(m, path));
+}
+
+void SensorEditor::readBoard() {
+    // The read works on a copy: the set takes the table only when all of it came, and a
+    // cancelled read leaves it as it was, with nothing to tell.
+    auto read = std::make_shared<ParameterSet>(m.set);
+    runTransfer(
+        {QStringLiteral("read from controller"), readCommandCount(), QString()},
+        [read](Exchange& ex) { return sensor::readBoard(ex, *read); },
+        [this, read](const Outcome& outcome) {
+            if (!outcome.ok())
+                return;
+            m.set = *read;
+            m.holdsDefaults = false;
+            fill();
+        });
 }
 
 void SensorEditor::writeBoard() {

@@ -1,8 +1,8 @@
 #pragma once
 // The SensorInterface editor: the channel table of the sixteen sensor-board entries, one
 // channel at a time, with the overview of the entry shown, the board's output bits and serial
-// number, files, the full write and its script. The board rules live in the family's core
-// (src/sensor/rules.h); this window binds fields and renders.
+// number, files, the read and the full write of the board, and the write's script. The board rules
+// live in the family's core (src/sensor/rules.h); this window binds fields and renders.
 
 #include "sensor/model.h"
 #include "sensor/rules.h"
@@ -61,6 +61,7 @@ private:
     void loadDefaults();
     void loadFile();
     void saveFile();
+    void readBoard();
     void writeBoard();
     void exportScript();
     void writeSerialNumber();
@@ -93,6 +94,7 @@ private:
     QPushButton* m_defaultsButton = nullptr;
     QPushButton* m_loadButton = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_readButton = nullptr;
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_closeButton = nullptr;

@@ -98,7 +98,7 @@ void SensorEditor::buildWindow() {
 
     // Every control that starts an exchange or changes the table waits while one runs; so do
     // the inputs.
-    for (QPushButton* b : {m_writeButton, m_exportButton, m_serial->writeButton(),
+    for (QPushButton* b : {m_readButton, m_writeButton, m_exportButton, m_serial->writeButton(),
                            m_outputs->sendButton(), m_defaultsButton, m_loadButton})
         addTransferButton(b);
     for (QWidget* area :
@@ -208,18 +208,22 @@ void SensorEditor::buildTransferBar() {
     m_defaultsButton = bar->addButton("defaultsButton", 0, 0);
     m_loadButton = bar->addButton("loadButton", 1, 0);
     m_saveButton = bar->addButton("saveButton", 2, 0);
-    m_writeButton = bar->addButton("writeButton", 0, 1);
-    m_exportButton = bar->addButton("exportButton", 1, 1);
-    m_closeButton = bar->addButton("closeButton", 2, 1);
+    m_readButton = bar->addButton("readButton", 0, 1);
+    m_writeButton = bar->addButton("writeButton", 1, 1);
+    m_exportButton = bar->addButton("exportButton", 2, 1);
+    // Three rows keep the window at its size: "close" goes to the corner.
+    m_closeButton = bar->addButton("closeButton", 2, 2);
     m_defaultsButton->setText(QStringLiteral("Set Default"));
     m_loadButton->setText(QStringLiteral("load from file"));
     m_saveButton->setText(QStringLiteral("save to file"));
+    m_readButton->setText(QStringLiteral("read from controller"));
     m_writeButton->setText(QStringLiteral("write to controller"));
     m_exportButton->setText(QStringLiteral("Download to file"));
     m_closeButton->setText(QStringLiteral("close"));
     connect(m_defaultsButton, &QPushButton::clicked, this, &SensorEditor::loadDefaults);
     connect(m_loadButton, &QPushButton::clicked, this, &SensorEditor::loadFile);
     connect(m_saveButton, &QPushButton::clicked, this, &SensorEditor::saveFile);
+    connect(m_readButton, &QPushButton::clicked, this, &SensorEditor::readBoard);
     connect(m_writeButton, &QPushButton::clicked, this, &SensorEditor::writeBoard);
     connect(m_exportButton, &QPushButton::clicked, this, &SensorEditor::exportScript);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);

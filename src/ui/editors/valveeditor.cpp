@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 namespace stelvar {
 
@@ -72,6 +73,7 @@ void ValveEditor::fill() {
     m_closeButton->setText(QStringLiteral("Close"));
     m_saveButton->setText(QStringLiteral("Save to file"));
     m_loadButton->setText(QStringLiteral("Load from file"));
+    m_readButton->setText(QStringLiteral("Read from controller"));
     m_writeButton->setText(QStringLiteral("Write to controller"));
     m_serial->writeButton()->setText(QStringLiteral("Write SN+Rev to controller"));
     m_exportButton->setText(QStringLiteral("Download to file"));
@@ -255,6 +257,22 @@ void ValveEditor::saveFile() {
     const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ValveFile));
     if (!path.isEmpty())
         showOutcome(saveParameterSet(m, path));
+}
+
+void ValveEditor::readBoard() {
+    // The read works on a copy: the set takes the loops read only when all of them came,
+    // and a cancelled read leaves it as it was, with nothing to tell.
+    auto read = std::make_shared<ParameterSet>(m.set);
+    runTransfer(
+        {QStringLiteral("Read from controller"), readCommandCount(), QString()},
+        [read](Exchange& ex) { return valve::readBoard(ex, *read); },
+        [this, read](const Outcome& outcome) {
+            if (!outcome.ok())
+                return;
+            m.set = *read;
+            m.holdsDefaults = false;
+            fill();
+        });
 }
 
 void ValveEditor::writeBoard() {

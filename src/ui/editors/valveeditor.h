@@ -2,7 +2,8 @@
 // The ValveHeater editor: the 32 heater loops of a valve/heater controller board (addresses
 // 16 to 31), one loop at a time beside an overview of all of them, with the climate-control
 // view of loop 28 and the pump-room views of loops 30 and 31; the eight "SO" outputs, the
-// parameter files, the write to the board and its script, and the serial number. The board
+// parameter files, the read and the write of the board, the write's script, and the serial
+// number. The board
 // rules live in the family's core (src/valve/rules.h); this window binds fields and renders.
 
 #include "valve/model.h"
@@ -93,6 +94,7 @@ private:
     void loadDefaults();
     void loadFile();
     void saveFile();
+    void readBoard();
     void writeBoard();
     void exportScript();
     void writeSerialNumber();
@@ -137,6 +139,7 @@ private:
     QPushButton* m_defaultsButton = nullptr;
     QPushButton* m_loadButton = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_readButton = nullptr;
     QPushButton* m_writeButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_closeButton = nullptr;

@@ -89,7 +89,7 @@ void ValveEditor::buildWindow() {
 
     // Every control that starts an exchange or changes the data waits while one runs; so do
     // the inputs.
-    for (QPushButton* b : {m_writeButton, m_exportButton, m_serial->writeButton(),
+    for (QPushButton* b : {m_readButton, m_writeButton, m_exportButton, m_serial->writeButton(),
                            m_so->sendButton(), m_defaultsButton, m_loadButton})
         addTransferButton(b);
     for (QWidget* area : {static_cast<QWidget*>(m_factors), static_cast<QWidget*>(m_so),
@@ -296,12 +296,15 @@ void ValveEditor::buildOutputs() {
 void ValveEditor::buildTransferBar() {
     auto* bar = new TransferBar(this);
     setTransferBar(bar);
-    m_writeButton = bar->addButton("writeButton", 0, 0);
-    m_exportButton = bar->addButton("exportButton", 1, 0);
-    m_defaultsButton = bar->addButton("defaultsButton", 2, 0);
-    m_loadButton = bar->addButton("loadButton", 0, 1);
-    m_saveButton = bar->addButton("saveButton", 1, 1);
-    m_closeButton = bar->addButton("closeButton", 2, 1);
+    // The board's buttons on the left, the set's on the right.
+    m_readButton = bar->addButton("readButton", 0, 0);
+    m_writeButton = bar->addButton("writeButton", 1, 0);
+    m_exportButton = bar->addButton("exportButton", 2, 0);
+    m_defaultsButton = bar->addButton("defaultsButton", 0, 1);
+    m_loadButton = bar->addButton("loadButton", 1, 1);
+    m_saveButton = bar->addButton("saveButton", 2, 1);
+    m_closeButton = bar->addButton("closeButton", 3, 1);
+    connect(m_readButton, &QPushButton::clicked, this, &ValveEditor::readBoard);
     connect(m_writeButton, &QPushButton::clicked, this, &ValveEditor::writeBoard);
     connect(m_exportButton, &QPushButton::clicked, this, &ValveEditor::exportScript);
     connect(m_defaultsButton, &QPushButton::clicked, this, &ValveEditor::loadDefaults);

@@ -2,6 +2,7 @@
 
 #include "families.h"
 #include "link/linkthread.h"
+#include "servicehistory.h"
 #include "widgets/editorwindow.h"
 #include "widgets/transferbar.h"
 #include "widgets/userdialogs.h"
@@ -52,9 +53,8 @@ CompareWindow::CompareWindow(EditorWindow& editor)
         list->setObjectName(QStringLiteral("compareSource%1").arg(c + 1));
         list->addItem(QStringLiteral("-"), Nothing);
         list->addItem(QStringLiteral("File\u2026"), File);
-        // The ValveHeater and SensorInterface boards are never read.
-        if (m_family.read)
-            list->addItem(QStringLiteral("Board"), Board);
+        list->addItem(QStringLiteral("Board"), Board);
+        list->addItem(QStringLiteral("Last write"), LastWrite);
         list->addItem(QStringLiteral("Defaults"), Defaults);
         connect(list, &QComboBox::activated, this,
                 [this, c](int index) { sourceChosen(c, index); });
@@ -200,10 +200,36 @@ void CompareWindow::pick(int column, Source source) {
         }
         break;
     }
+    case LastWrite:
+        pickLastWrite(column);
+        break;
     case Defaults:
         setColumn(column, m_family.defaults(m_board), QStringLiteral("Defaults"));
         break;
     }
+}
+
+void CompareWindow::pickLastWrite(int column) {
+    // The set of the newest full write: a serial-number write sends no set, and a test write
+    // only one data set of the set it records.
+    const QString family = QLatin1String(m_family.name);
+    for (const HistoryRecord& r : historyOf(m_board.address, m_editor.boardSerialNumber())) {
+        if (r.family != family || r.kind != WriteKind::Full)
+            continue;
+        QByteArray image;
+        QString error;
+        if (!readHistoryImage(r, image, &error)) {
+            showMessage(errorMessage(error));
+            clearColumn(column);
+            return;
+        }
+        setColumn(column, image,
+                  QStringLiteral("Last write ") +
+                      r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                  r.serialNumber, r.revision);
+        return;
+    }
+    clearColumn(column, QStringLiteral("Last write: none recorded"));
 }
 
 void CompareWindow::setBusy(bool busy) {
@@ -213,15 +239,22 @@ void CompareWindow::setBusy(bool busy) {
     m_takeAll->setEnabled(!busy);
 }
 
-void CompareWindow::setColumn(int column, const QByteArray& image, const QString& caption) {
-    m_columns[size_t(column)].image = image;
-    m_columns[size_t(column)].caption = caption;
+void CompareWindow::setColumn(int column, const QByteArray& image, const QString& caption,
+                              const QByteArray& serialNumber, char revision) {
+    Column& c = m_columns[size_t(column)];
+    c.image = image;
+    c.caption = caption;
+    c.serialNumber = serialNumber;
+    c.revision = revision;
     refresh();
 }
 
-void CompareWindow::clearColumn(int column) {
-    m_columns[size_t(column)].image.reset();
-    m_columns[size_t(column)].caption.clear();
+void CompareWindow::clearColumn(int column, const QString& caption) {
+    Column& c = m_columns[size_t(column)];
+    c.image.reset();
+    c.caption = caption;
+    c.serialNumber.clear();
+    c.revision = '\0';
     refresh();
 }
 
@@ -240,8 +273,9 @@ void CompareWindow::refresh() {
     std::array<std::optional<Differences>, ColumnCount> differences;
     for (size_t c = 0; c < m_columns.size(); ++c)
         if (m_columns[c].image)
-            differences[c] =
-                compareSets(m_fields, editorSet, ComparedSet{*m_columns[c].image, {}, '\0'});
+            differences[c] = compareSets(
+                m_fields, editorSet,
+                ComparedSet{*m_columns[c].image, m_columns[c].serialNumber, m_columns[c].revision});
 
     const auto cell = [this](int row, int col) {
         QTableWidgetItem* item = m_grid->item(row, col);

@@ -287,10 +287,12 @@ LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done don
                         recordedMessage(outcome, transfer.cancelledText, job->reportedTexts()));
                 if (job->isAbandoned())
                     return;
-                if (outcome.wasCancelled())
-                    showMessage(infoMessage(transfer.cancelledText));
-                else
+                if (outcome.wasCancelled()) {
+                    if (!transfer.cancelledText.isEmpty())
+                        showMessage(infoMessage(transfer.cancelledText));
+                } else {
                     showOutcome(outcome);
+                }
                 if (done)
                     done(outcome);
                 emit transferEnded(outcome);

@@ -111,8 +111,9 @@ protected:
 
     // A transfer: the transfer bar shows its progress (commands done of `commands`) with a
     // Cancel button, which stops it before its next command (the closing one included) and
-    // then shows cancelledText. work runs on the link thread with this editor's exchange;
-    // it must not touch the window or the window's model (give it copies). done runs back
+    // then shows cancelledText (nothing when it is empty: a transfer that changes nothing
+    // unless it ends well has nothing to tell). work runs on the link thread with this editor's
+    // exchange; it must not touch the window or the window's model (give it copies). done runs back
     // here once the outcome's message has been shown.
     struct Transfer {
         QString title;

@@ -1,4 +1,4 @@
-#include "sensor2/conversions.h"
+#include "conversions/measurement.h"
 
 #include "numbers.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace stelvar::sensor2 {
+namespace stelvar::conversions {
 
 const char* const SensorTypeTexts[SensorTypeCount] = {
     "000 %",
@@ -93,18 +93,21 @@ double dividerVolts(double r) {
     return 2.5 / (15000.0 + r) * 15000.0;
 }
 
-double steinhartHart(const Thermistor& t, double r) {
-    if (!(r > 0.0))
-        return 0.0;
-    const double lnR = std::log(r);
-    const double denominator = t.a + t.b * lnR + t.c * (lnR * lnR * lnR);
-    if (denominator == 0.0)
-        return 0.0;
-    const double result = 1.0 / denominator - KelvinOffset;
-    return std::isfinite(result) ? result : 0.0;
-}
-
 } // namespace
+
+std::optional<double> resistanceToTemperature(double ohms, int sensor) {
+    const Thermistor* t = thermistor(sensor);
+    if (!t || !(ohms > 0.0))
+        return std::nullopt;
+    const double lnR = std::log(ohms);
+    const double denominator = t->a + t->b * lnR + t->c * (lnR * lnR * lnR);
+    if (denominator == 0.0)
+        return std::nullopt;
+    const double result = 1.0 / denominator - KelvinOffset;
+    if (!std::isfinite(result))
+        return std::nullopt;
+    return result;
+}
 
 double temperatureToResistance(float value, int sensor, QString& trace) {
     const Thermistor* t = thermistor(sensor);
@@ -167,7 +170,7 @@ CountBytes splitCount(qint32 count) {
 
 double valueFromDigits(int sensor, double slope, double offset, qint32 valueLo, qint32 valueHi) {
     const double count = double(valueHi) * 256.0 + double(valueLo);
-    if (const Thermistor* t = thermistor(sensor)) {
+    if (isThermistor(sensor)) {
         double r = 0.0;
         if (sensor == SensorThermAPICool) {
             // The cooler input is read through its own scaling, not the inverse of the write.
@@ -183,7 +186,8 @@ double valueFromDigits(int sensor, double slope, double offset, qint32 valueLo, 
                 return 0.0;
             r = (2.5 - u) / current;
         }
-        return steinhartHart(*t, r);
+        // A resistance with no temperature (the board value beyond the divider) reads as 0.
+        return resistanceToTemperature(r, sensor).value_or(0.0);
     }
     switch (sensor) {
     case SensorThermocouple:
@@ -225,4 +229,4 @@ QString displayText(double value, int sensor) {
     return QStringLiteral(" grdC ") + trace;
 }
 
-} // namespace stelvar::sensor2
+} // namespace stelvar::conversions

@@ -1,7 +1,9 @@
 #pragma once
-// Sensor curves of the SensorInterface2 family: engineering values (degrees Celsius, per cent,
-// plain counts) to the 16-bit converter counts ("digits") that a heater loop keeps on the
-// board, and back, plus the one-line display text shown next to every heater value.
+// The measurement conversions: the sensor curves of a heater loop between engineering values
+// (degrees Celsius, per cent, plain counts) and the 16-bit converter counts ("digits") that the
+// SensorInterface2 boards keep, and back, the one-line display text shown next to every heater
+// value of those boards, and the thermistor curves themselves, which the ValveHeater and
+// Watchdog boards use on converters of their own.
 //
 // The write-direction routines take a trace text (ZwiString) by reference and extend it with
 // what they computed, so the display can show the intermediate results. Numbers in the trace
@@ -9,8 +11,9 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
-namespace stelvar::sensor2 {
+namespace stelvar::conversions {
 
 // Sensor type codes of a heater loop (HeaterLoop::Sensor).
 constexpr int SensorPercent = 0;
@@ -80,6 +83,11 @@ CountBytes splitCount(qint32 count);
 
 // --- read direction (digits to value) ---
 
+// The temperature in degrees Celsius of a thermistor (codes 1-4) at a resistance in ohms:
+// 1 / (A + B ln R + C (ln R)^3) - 273.15. None for other codes, a resistance that is not
+// positive, or a result that is no finite number.
+std::optional<double> resistanceToTemperature(double ohms, int sensor);
+
 // The value of the count valueHi * 256 + valueLo for the given sensor code. slope and offset
 // apply to code 0 and to codes the editor does not know. Code 10 gives the plain count, code
 // 101 the volts times 600. Arithmetic failures (a thermistor voltage out of its divider's
@@ -94,4 +102,4 @@ double valueFromDigits(int sensor, double slope, double offset, qint32 valueLo, 
 // can hold: a count beyond them shows as 0 or 65535.
 QString displayText(double value, int sensor);
 
-} // namespace stelvar::sensor2
+} // namespace stelvar::conversions

@@ -1,8 +1,9 @@
-// Sensor curves of the SensorInterface2 family: values to board counts and back, and the
-// display text shown next to every heater value.
+// The measurement conversions: values to board counts and back, the thermistor curves, the
+// display text shown next to every heater value of the SensorInterface2 boards, and the way
+// back from a board's count to a value the write gives it for.
+#include "conversions/measurement.h"
+#include "conversions/readback.h"
 #include "numbers.h"
-#include "sensor2/conversions.h"
-#include "sensor2/model.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -10,7 +11,7 @@
 #include <limits>
 
 using namespace stelvar;
-using namespace stelvar::sensor2;
+using namespace stelvar::conversions;
 
 namespace {
 
@@ -18,7 +19,11 @@ constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 enum CountRoutine { Percent, Value, Volt };
 
+using Counts = qint64 (*)(double);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Counts)
 
 class TestConversions : public QObject {
     Q_OBJECT
@@ -148,7 +153,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, hi);
         QFETCH(int, lo);
-        const CountBytes b = sensor2::splitCount(count);
+        const CountBytes b = conversions::splitCount(count);
         QCOMPARE(b.hi, hi);
         QCOMPARE(b.lo, lo);
     }
@@ -225,7 +230,48 @@ private slots:
             QCOMPARE(formatFixed(*parsed, 1), text);
         }
     }
+
+    // The value for a count: the editor's when it gives the count, else the fewest decimals
+    // near the estimate, else the first value that gives it; none when none does.
+    void valueGiving_data() {
+        QTest::addColumn<Counts>("convert");
+        QTest::addColumn<int>("slope");
+        QTest::addColumn<qint64>("target");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<double>("estimate");
+        QTest::addColumn<double>("expected"); // NaN: none
+        const Counts tenths = [](double v) { return qint64(std::floor(v * 10)); };
+        const Counts falling = [](double v) { return qint64(std::floor(1000 - v)); };
+        const Counts thousandths = [](double v) { return qint64(std::floor(v * 1000)); };
+        const Counts level = [](double) { return qint64(0); };
+        const int rising = int(Slope::Rising);
+        QTest::newRow("the editor's value gives it")
+            << tenths << rising << qint64(123) << 12.37 << 12.35 << 12.37;
+        QTest::newRow("one decimal when no whole number gives it")
+            << tenths << rising << qint64(123) << 0.0 << 12.35 << 12.3;
+        QTest::newRow("a whole number when one gives it")
+            << falling << int(Slope::Falling) << qint64(900) << 0.0 << 99.5 << 100.0;
+        QTest::newRow("steps narrower than a hundredth: the first value")
+            << thousandths << rising << qint64(12345) << 0.0 << None << 12.345;
+        QTest::newRow("no value gives it") << level << rising << qint64(5) << 7.0 << 7.0 << None;
+    }
+    void valueGiving() {
+        QFETCH(Counts, convert);
+        QFETCH(int, slope);
+        QFETCH(qint64, target);
+        QFETCH(double, current);
+        QFETCH(double, estimate);
+        QFETCH(double, expected);
+        const std::optional<double> v = conversions::valueGiving(
+            target, convert, Slope(slope), current,
+            std::isnan(estimate) ? std::nullopt : std::optional(estimate), -1000.0, 1000.0);
+        QCOMPARE(v.has_value(), !std::isnan(expected));
+        if (v) {
+            QCOMPARE(convert(*v), target);
+            QVERIFY2(std::fabs(*v - expected) < 1e-9, qPrintable(QString::number(*v, 'g', 17)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConversions)
-#include "tst_conversions.moc"
+#include "tst_measurement.moc"
