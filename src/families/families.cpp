@@ -24,4 +24,9 @@ const FamilyDescriptor* familyDescriptor(Family family) {
     return nullptr;
 }
 
+const ExchangeProfile* familyProfile(Family family) {
+    const FamilyDescriptor* d = familyDescriptor(family);
+    return d ? d->profile : nullptr;
+}
+
 } // namespace stelvar

@@ -12,5 +12,7 @@ namespace stelvar {
 const QList<const FamilyDescriptor*>& families();
 // The descriptor of a family; nullptr for Family::None and for a family not built yet.
 const FamilyDescriptor* familyDescriptor(Family family);
+// The exchange profile of a family; nullptr where familyDescriptor gives none.
+const ExchangeProfile* familyProfile(Family family);
 
 } // namespace stelvar
