@@ -57,6 +57,15 @@ QList<int> addressesNamedIn(const QByteArray& bytes) {
     return out;
 }
 
+// Whether bytes hold nothing but whole memory-read answers, one after another (nothing at
+// all included).
+bool onlyWholeAnswers(const QByteArray& bytes) {
+    for (qsizetype at = 0; at < bytes.size(); at += DataAnswerLength)
+        if (!isDataAnswer(bytes.mid(at, DataAnswerLength)))
+            return false;
+    return true;
+}
+
 class Scan {
 public:
     Scan(SerialLink& link, const ScanOptions& options, ScanObserver& watch)
@@ -76,9 +85,10 @@ private:
     Outcome stopped() const {
         return m_watch.cancelled() ? Outcome::cancelled() : Outcome::failure({});
     }
-    // Probes address; what it heard decides: a prompt, whole answer of the address on the
-    // first pass makes it present, silence keeps it for the next pass, anything else sends it
-    // (and every asked address that stray answers name) to the careful pass.
+    // Probes address; what it heard decides: a whole answer of the address on the first pass
+    // makes it present; silence, or only whole answers of other addresses, keep it for the
+    // next pass; anything else sends it to the careful pass. Every asked address that stray
+    // answers name goes there too.
     enum class Heard { Silence, Answer, Other };
     Heard probe(int address, bool retry);
     void noteStray(const QByteArray& bytes);
@@ -101,15 +111,33 @@ Scan::Heard Scan::probe(int address, bool retry) {
     m_quick.setAddress(address);
     const SerialLink::ProbeHeard heard =
         m_quick.probe(serialReadCommand(m_quick.addressText(), 1), ProbeFirstByteMs);
-    if (!heard.heardAnything())
-        return Heard::Silence;
-    if (!retry && heard.before.isEmpty() && isAnswerFrom(heard.after, address)) {
-        m_present.insert(address, heard.after);
-        return Heard::Answer;
+    const QByteArray bytes = heard.before + heard.after;
+    if (!onlyWholeAnswers(bytes)) {
+        // Noise, or an answer cut short or damaged: whose it is cannot be told.
+        m_careful.insert(address);
+        noteStray(bytes);
+        return Heard::Other;
     }
-    m_careful.insert(address);
-    noteStray(heard.before + heard.after);
-    return Heard::Other;
+    // The board's own answer came after its command; any other whole answer names its board,
+    // which goes to the careful pass. This address keeps its place: an answer of its own,
+    // coming later, would name it too.
+    qsizetype own = -1;
+    for (qsizetype at = 0; at < bytes.size(); at += DataAnswerLength)
+        if (at >= heard.before.size() && isAnswerFrom(bytes.mid(at, DataAnswerLength), address))
+            own = at;
+    QByteArray stray = bytes;
+    if (own >= 0)
+        stray.remove(own, DataAnswerLength);
+    noteStray(stray);
+    if (own < 0)
+        return Heard::Silence;
+    if (retry) {
+        // An answer only to the second probe: the board is slow to hear or to answer.
+        m_careful.insert(address);
+        return Heard::Other;
+    }
+    m_present.insert(address, bytes.mid(own, DataAnswerLength));
+    return Heard::Answer;
 }
 
 void Scan::noteStray(const QByteArray& bytes) {

@@ -7,11 +7,11 @@
 // wait of a few milliseconds for the first byte instead of the 250 ms receive window: a board
 // answering at once has its first byte in after 4.4 ms. A board that answers late still
 // gives itself away: its answer arrives during a later probe or the listen at the end of the
-// quick passes, and carries its address. Every address where anything other than silence or
-// a prompt, whole answer was heard (bytes waiting before the command, a broken answer, an
-// answer of another address or one that came only on the retry) is read again with the
-// normal receive window and attempts of its family. Only a whole answer of the address asked
-// makes a board appear; noise never does.
+// quick passes, and carries its address. Every address such a stray answer names, and every
+// address whose probe heard anything but silence or whole answers (noise, an answer cut short
+// or damaged) or whose answer came only on the retry, is read again with the normal receive
+// window and attempts of its family. Only a whole answer of the address asked makes a board
+// appear; noise never does.
 
 #include "catalog.h"
 #include "link/profile.h"
