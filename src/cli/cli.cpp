@@ -27,6 +27,7 @@ constexpr Command Commands[] = {
     {"diff", "List the fields that differ between two parameter sets", diffSets},
     {"sn", "Read or write a board's serial number and revision", serialNumber},
     {"history", "List the writes recorded for a board", listHistory},
+    {"scan", "List the boards that answer on the bus, with their serial numbers", scanInstrument},
 };
 
 QString overview() {

@@ -40,5 +40,7 @@ int run(const QStringList& arguments, Console& console);
 
 // Asks the transfer that runs to stop before its next command (Ctrl+C).
 void requestStop();
+// Ctrl+C has been pressed.
+bool stopRequested();
 
 } // namespace stelvar::cli

@@ -69,7 +69,7 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, Console& con
 }
 
 std::optional<int> CommandLine::target(Console& console, Target& t, bool boardRequired) {
-    if (m_parser.isSet(QStringLiteral("board"))) {
+    if ((m_options & Board) && m_parser.isSet(QStringLiteral("board"))) {
         const QString text = m_parser.value(QStringLiteral("board"));
         bool ok = false;
         const int address = text.toInt(&ok);

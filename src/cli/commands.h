@@ -14,5 +14,6 @@ int exportScript(const QStringList& arguments, Console& console);
 int diffSets(const QStringList& arguments, Console& console);
 int serialNumber(const QStringList& arguments, Console& console);
 int listHistory(const QStringList& arguments, Console& console);
+int scanInstrument(const QStringList& arguments, Console& console);
 
 } // namespace stelvar::cli

@@ -24,6 +24,10 @@ void requestStop() {
     g_stopRequested = true;
 }
 
+bool stopRequested() {
+    return g_stopRequested.load();
+}
+
 BoardSession::BoardSession(Console& console, const FamilyDescriptor& family, const BoardRef& board)
     : m_console(console), m_family(family), m_exchange(m_link, *family.profile) {
     addSimulatorPort(m_link);

@@ -68,4 +68,9 @@ Outcome loadParameterFile(const FamilyDescriptor& family, const QString& path, Q
     return family.loadFile(path, image);
 }
 
+const ExchangeProfile* familyProfile(Family family) {
+    const FamilyDescriptor* d = familyDescriptor(family);
+    return d ? d->profile : nullptr;
+}
+
 } // namespace stelvar

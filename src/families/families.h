@@ -12,6 +12,8 @@ namespace stelvar {
 const QList<const FamilyDescriptor*>& families();
 // The descriptor of a family; nullptr for Family::None and for a family not built yet.
 const FamilyDescriptor* familyDescriptor(Family family);
+// The exchange profile of a family; nullptr where familyDescriptor gives none.
+const ExchangeProfile* familyProfile(Family family);
 
 // Parameter files of another family than the board's. A file is another family's when its
 // suffix (in any case) is another family's, or when its size is exactly that of another

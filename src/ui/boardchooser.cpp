@@ -45,6 +45,16 @@ void BoardChooser::lineChosen(int index) {
     fill();
 }
 
+void BoardChooser::chooseAndConfirm(const QByteArray& line) {
+    fill();
+    const int index = list()->findText(fromBytes(line));
+    if (index < 0)
+        return;
+    list()->setCurrentIndex(index);
+    lineChosen(index);
+    confirmed();
+}
+
 void BoardChooser::confirmed() {
     const BoardRef board = boardForLine(m_app.settings.boardLine);
     showOutcome(writeSettingsFile(m_app.settings));

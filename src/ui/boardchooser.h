@@ -17,6 +17,10 @@ public:
     BoardChooser(StelvarApp& app, QWidget* parent);
 
     void fill();
+    // Chooses the catalog line in the list and confirms it, as the user choosing it and
+    // pressing OK: the settings are written and the board's editor opens. A line the list
+    // does not hold chooses nothing.
+    void chooseAndConfirm(const QByteArray& line);
 
 protected:
     void activated() override { fill(); }

@@ -31,6 +31,8 @@ private slots:
                               << "--defaults";
         QTest::newRow("sn") << "sn"
                             << "--rev <R>";
+        QTest::newRow("scan") << "scan"
+                              << "--all";
     }
     void everyCommandHasItsHelp() {
         QFETCH(QString, command);
@@ -79,6 +81,10 @@ private slots:
         QTest::newRow("revision without a serial number")
             << QStringList{"sn", "--port", "SIMULATOR", "--board", "97", "--rev", "B"}
             << "--rev goes with --set";
+        QTest::newRow("scan without a port")
+            << QStringList{"scan"} << "stelvar-cli scan needs --port";
+        QTest::newRow("scan of a named board") << QStringList{"scan", "--port", "SIMULATOR", "097"}
+                                               << "stelvar-cli scan takes no arguments";
         QTest::newRow("serial number the board cannot read back")
             << QStringList{"sn", "--port", "SIMULATOR", "--board", "97", "--set", "12{4"}
             << "--set needs a serial number of letters and digits";
@@ -150,6 +156,42 @@ private slots:
         QVERIFY(boards.contains("064 WaterSens Board\t-"));
         QCOMPARE(boards.first(), "000 System Sensor Board\tSensorInterface");
         QCOMPARE(boards.last(), "253 Watchdog Board\tWatchdog");
+    }
+
+    // The in-program bus has a board at every catalog address; one is not in the catalog.
+    void scanListsTheBoardsThatAnswer_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("catalog") << QStringList{} << 83;
+        QTest::newRow("every address") << QStringList{"--all"} << 84;
+    }
+    void scanListsTheBoardsThatAnswer() {
+        QFETCH(QStringList, options);
+        QFETCH(int, lines);
+        CliBench b;
+        simulatorBus().addBoard(200, "XY001", 'K');
+        simulatorBus().removeBoard(253);
+        const test::CliRun r = CliBench::run(
+            QStringList{"scan", "--port", "SIMULATOR", "--trace", "scan.txt"} + options, true);
+        QCOMPARE(r.code, 0);
+        const QStringList out = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), lines);
+        QCOMPARE(out.first(), "000\tSystem Sensor Board\tSensorInterface\tS0000\t-");
+        QVERIFY(out.contains("097\tValveHeater2 Board 1 (NOx)\tSensorInterface2\tS0970\tT"));
+        QVERIFY(out.contains("064\tWaterSens Board\t-\tS0640\tM"));
+        QCOMPARE(out.last(), "252\tUniBase Board\tWatchdog\tS2520\tS");
+        QCOMPARE(out.contains("200\tnot in the catalog\t-\tXY001\tK"), !options.isEmpty());
+        // Progress and the summary on a terminal; the trace holds every read.
+        QVERIFY2(r.err.contains(QStringLiteral("\rScanning bus 100% (%1/%1)\n%2 boards found in ")
+                                    .arg(options.isEmpty() ? 84 : 256)
+                                    .arg(lines)),
+                 qPrintable(r.err));
+        QFile trace(b.path("scan.txt"));
+        QVERIFY(trace.open(QIODevice::ReadOnly));
+        QVERIFY(trace.readAll().contains("out: CR252 F 00004 4<013> in: <002>CR252 F "));
+        // Reads only.
+        for (const LoggedCommand& c : simulatorBus().commandLog())
+            QVERIFY2(c.text.startsWith("CR"), c.text.constData());
     }
 
     void serialNumberIsReadAndWritten_data() {

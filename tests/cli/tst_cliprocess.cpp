@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 using namespace stelvar;
 
@@ -98,6 +99,68 @@ private slots:
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, "Reading serial number failed: board 097 did not answer on " +
                             sim.devicePath() + '\n');
+    }
+
+    void scanOverAPseudoTerminal_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err"); // %1: the device
+        QTest::newRow("three boards")
+            << QStringList{"--boards", "17,97,253", "--serial", "97:12345:B"} << 0
+            << "017\tNOx Valve Heater Board\tValveHeater\tS0170\tR\n"
+               "097\tValveHeater2 Board 1 (NOx)\tSensorInterface2\t12345\tB\n"
+               "253\tWatchdog Board\tWatchdog\tS2530\tT\n"
+            << "";
+        QTest::newRow("silent bus") << QStringList{"--boards", "17", "--silent", "17"} << 1 << ""
+                                    << "No board answered\n";
+        // The board's second read finds the port gone: told once.
+        QTest::newRow("hang-up") << QStringList{"--boards", "17,97", "--hangup-after", "97:1"} << 1
+                                 << ""
+                                 << "Connection to %1 lost: ";
+    }
+    void scanOverAPseudoTerminal() {
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        test::BoardSimProcess sim(options);
+        if (!sim.ok())
+            QSKIP("stelvar-boardsim is not available here");
+        QTemporaryDir dir;
+        const Result r = runCli({"scan", "--port", sim.devicePath()}, dir.path());
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, out);
+        const QString expectedErr = err.arg(sim.devicePath());
+        if (expectedErr.endsWith('\n') || expectedErr.isEmpty())
+            QCOMPARE(r.err, expectedErr);
+        else
+            QVERIFY2(r.err.startsWith(expectedErr) && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+
+    // Ctrl+C stops the scan before its next address.
+    void scanStopsAtCtrlC() {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("commands.log");
+        test::BoardSimProcess sim({"--boards", "17", "--silent", "17", "--log", log});
+        if (!sim.ok())
+            QSKIP("stelvar-boardsim is not available here");
+        QProcess cli;
+        cli.start(QStringLiteral(STELVAR_CLI), {"scan", "--port", sim.devicePath()});
+        QVERIFY(cli.waitForStarted());
+        const auto commands = [&] {
+            QFile f(log);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(commands() >= 5, 20000);
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString("Scan cancelled.\n"));
+        QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+        // It stopped in its first pass, which asks each of the 84 addresses once.
+        const qsizetype heard = commands();
+        QVERIFY2(heard < 84, qPrintable(QString::number(heard)));
     }
 
     void exitCodes() {

@@ -1,4 +1,5 @@
 // The serial link over a real pseudo-terminal: open, close, send and the receive window.
+#include "link/encodings.h"
 #include "link/seriallink.h"
 #include "peerbench.h"
 #include "pseudoterminal.h"
@@ -231,6 +232,55 @@ private slots:
         QCOMPARE(readOnce(b, "CR018 F 00512 4 \r"), dataAnswer(0, 0, 0, 0));
         QTest::qWait(100);
         QCOMPARE(readOnce(b, "CR018 F 00516 4 \r"), dataAnswer(1, 1, 1, 1));
+    }
+
+    // The scan's probe: a prompt answer ends it and leaves the line ready for the next
+    // exchange; an answer that comes after it is handed to the next probe as stray bytes.
+    void probeTakesTheAnswerAndHandsOnWhatCameLate() {
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            if (i == 1)
+                return {{dataAnswer(1, 1, 1, 1), 60}};
+            return {{dataAnswer(i, i, i, i), 0}};
+        });
+        SerialLink::ProbeHeard heard = b.ex.probe("CR018 F 00000 4\r", 11);
+        QCOMPARE(heard.before, QByteArray());
+        QCOMPARE(heard.after, dataAnswer(0, 0, 0, 0));
+        heard = b.ex.probe("CR019 F 00000 4\r", 11);
+        QVERIFY(!heard.heardAnything());
+        QTest::qWait(150); // the late answer is in
+        heard = b.ex.probe("CR020 F 00000 4\r", 11);
+        QCOMPARE(heard.before, dataAnswer(1, 1, 1, 1));
+        QCOMPARE(heard.after, dataAnswer(2, 2, 2, 2));
+        QCOMPARE(b.ex.send("CR018 F 00004 4\r"), dataAnswer(3, 3, 3, 3));
+        // Each probe is traced as the exchange it was, the stray bytes in front.
+        QCOMPARE(b.trace().size(), 4);
+        QCOMPARE(b.trace().at(2),
+                 traceLine("CR020 F 00000 4\r", dataAnswer(1, 1, 1, 1) + dataAnswer(2, 2, 2, 2)));
+        QCOMPARE(b.observer.done, 1); // probes are no commands of the job
+    }
+
+    void probeThatHeardABrokenAnswerLeavesTheLineUnsettled() {
+        // The head of the first answer comes at once, its rest after a pause longer than the
+        // probe waits.
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            const QByteArray answer = dataAnswer(i, i, i, i);
+            if (i == 0)
+                return {{answer.left(8), 0}, {answer.mid(8), 40}};
+            return {{answer, 0}};
+        });
+        const SerialLink::ProbeHeard heard = b.ex.probe("CR018 F 00000 4\r", 11);
+        QCOMPARE(heard.after, dataAnswer(0, 0, 0, 0).left(8));
+        // The rest is no answer to the next command.
+        QCOMPARE(readOnce(b, "CR018 F 00000 4\r"), dataAnswer(1, 1, 1, 1));
+    }
+
+    void listenCollectsLateAnswers() {
+        PeerBench b([](const QByteArray&, int i) -> QList<AnswerChunk> {
+            return {{dataAnswer(i, i, i, i), 100}};
+        });
+        QVERIFY(!b.ex.probe("CR018 F 00000 4\r", 11).heardAnything());
+        QCOMPARE(b.link.listenFor(SerialLink::ReceiveWindowMs), dataAnswer(0, 0, 0, 0));
+        QCOMPARE(readOnce(b, "CR018 F 00000 4\r"), dataAnswer(1, 1, 1, 1));
     }
 
     void aRefusedSendIsReportedOnceAJob() {

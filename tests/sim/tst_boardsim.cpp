@@ -46,6 +46,7 @@ private slots:
     void deviceSurvivesReopening_data();
     void deviceSurvivesReopening();
     void memoriesAndCommandLogFiles();
+    void boardsOfTheirOwnSerialNumbers();
     void badOptionsRefuseToStart_data();
     void badOptionsRefuseToStart();
 };
@@ -195,6 +196,24 @@ void TestBoardSim::memoriesAndCommandLogFiles() {
     QCOMPARE(client.observer.texts(), QStringList());
 }
 
+void TestBoardSim::boardsOfTheirOwnSerialNumbers() {
+    BoardSimProcess sim({"--boards", "2,17,97", "--serial", "97:12345:B", "--serial", "2:77"});
+    QVERIFY(sim.ok());
+    const auto read = [&](int address, const ExchangeProfile& profile) {
+        SerialLink link;
+        Exchange ex(link, profile);
+        ex.setAddress(address);
+        ex.portOpen = link.open(sim.devicePath().toLocal8Bit());
+        char revision = '-';
+        const QByteArray serial = readSerialNumber(ex, revision).serial;
+        return serial + '/' + revision;
+    };
+    QCOMPARE(read(97, profiles::sensor2), QByteArray("12345/B"));
+    QCOMPARE(read(17, profiles::valve), QByteArray("S0170/R")); // the default
+    QCOMPARE(read(2, profiles::sensor), QByteArray("77   /-")); // no revision on the board
+    QCOMPARE(read(18, profiles::valve), QByteArray("-----/-")); // not on this bus
+}
+
 void TestBoardSim::badOptionsRefuseToStart_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("complaint");
@@ -202,6 +221,11 @@ void TestBoardSim::badOptionsRefuseToStart_data() {
     QTest::newRow("attempt missing") << QStringList{"--from-attempt", "17"} << "--from-attempt";
     QTest::newRow("character 0") << QStringList{"--corrupt", "17:0"} << "--corrupt";
     QTest::newRow("address beyond 255") << QStringList{"--boards", "17,300"} << "--boards";
+    QTest::newRow("serial number of six characters")
+        << QStringList{"--serial", "17:123456"} << "--serial";
+    QTest::newRow("revision of two letters") << QStringList{"--serial", "17:1:AB"} << "--serial";
+    QTest::newRow("serial number for an empty address")
+        << QStringList{"--boards", "17", "--serial", "18:1"} << "no board";
     QTest::newRow("memory file missing")
         << QStringList{"--load", "/nonexistent/memories.txt"} << "cannot load";
 }

@@ -3,16 +3,21 @@
 // shared by the shell window tests.
 
 #include "boardchooser.h"
+#include "boardsimprocess.h"
 #include "bytes.h"
 #include "catalog.h"
 #include "folders.h"
 #include "infowindow.h"
+#include "instrumentview.h"
+#include "link/busscan.h"
+#include "link/encodings.h"
 #include "mainwindow.h"
 #include "portchooser.h"
 #include "portlist.h"
 #include "pseudoterminal.h"
 #include "quietoffscreen.h"
 #include "scripteddialogs.h"
+#include "servicehistory.h"
 #include "settings.h"
 #include "sim/simport.h"
 #include "stelvarapp.h"
@@ -31,11 +36,13 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <map>
 
 namespace stelvar {

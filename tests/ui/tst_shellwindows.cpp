@@ -31,6 +31,11 @@ private slots:
     void boardChooserOkOpensEditorOfFamily();
     void boardChooserCancelWritesNothing();
 
+    void scanShowsTheInstrumentAndOpensABoard_data();
+    void scanShowsTheInstrumentAndOpensABoard();
+    void scanThatFindsNothing_data();
+    void scanThatFindsNothing();
+
     void infoWindowTexts();
     void programWithoutDisplayExplains();
 };
@@ -71,11 +76,17 @@ void TestShellWindows::mainWindowLayoutAndMenu() {
     QStringList top;
     for (const QAction* a : main->menuBar()->actions())
         top << a->objectName() + '=' + menuText(a);
-    QCOMPARE(top, QStringList({"fileMenu=File", "controllerAction=Controller", "infoAction=Info"}));
-    QStringList file;
-    for (const QAction* a : main->menuBar()->actions().first()->menu()->actions())
-        file << a->objectName() + '=' + menuText(a);
-    QCOMPARE(file, QStringList({"portAction=RS232", "exitAction=Exit"}));
+    QCOMPARE(top, QStringList({"fileMenu=File", "controllerAction=Controller",
+                               "instrumentMenu=Instrument", "infoAction=Info"}));
+    const auto items = [&](int menu) {
+        QStringList out;
+        for (const QAction* a : main->menuBar()->actions().at(menu)->menu()->actions())
+            out << a->objectName() + '=' + menuText(a);
+        return out;
+    };
+    QCOMPARE(items(0), QStringList({"portAction=RS232", "exitAction=Exit"}));
+    QCOMPARE(items(2), QStringList({"scanAction=Scan bus\u2026", "clearAction=Clear"}));
+    QCOMPARE(main->scanStatusText(), QString());
 }
 
 void TestShellWindows::menuShowsWindow_data() {
@@ -341,6 +352,115 @@ void TestShellWindows::boardChooserCancelWritesNothing() {
     QVERIFY(!m_app->boardChooser()->isVisible());
     QCOMPARE(requested.count(), 0);
     QCOMPARE(confFile(), before);
+}
+
+// After a scan the main window shows the boards found, in the rack and in the list; Enter on
+// a ValveHeater board's row opens the ValveHeater editor on its address as the board chooser's
+// OK does, and "Clear" brings the picture back.
+void TestShellWindows::scanShowsTheInstrumentAndOpensABoard_data() {
+    QTest::addColumn<QStringList>("simulator"); // stelvar-boardsim's options; empty: SIMULATOR
+    QTest::addColumn<QStringList>("addresses");
+    QStringList catalog;
+    for (const int a : scanAddresses(false))
+        catalog << QString::fromLatin1(addressText(a));
+    QTest::newRow("SIMULATOR") << QStringList{} << catalog;
+    QTest::newRow("stelvar-boardsim")
+        << QStringList{"--boards", "18,97,253", "--serial", "18:V0018"}
+        << QStringList{"018", "097", "253"};
+}
+
+void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, addresses);
+    std::unique_ptr<test::BoardSimProcess> sim;
+    QByteArray port = SimulatorPortName;
+    if (!simulator.isEmpty()) {
+        sim = std::make_unique<test::BoardSimProcess>(simulator);
+        QVERIFY(sim->ok());
+        port = sim->devicePath().toLocal8Bit();
+    }
+    simulatorBus().populateDefault();
+    simulatorBus().setWireBaud(0);
+    const auto restore = qScopeGuard([] { simulatorBus().setWireBaud(DefaultWireBaud); });
+    setHistoryRoot(m_dir->filePath("history"));
+    const auto noHistory = qScopeGuard([] { setHistoryRoot({}); });
+    HistoryRecord written;
+    written.time = QDateTime(QDate(2024, 5, 17), QTime(10, 22, 3));
+    written.address = 18;
+    written.serialNumber = simulator.isEmpty() ? "S0180" : "V0018";
+    written.family = "ValveHeater";
+    written.imageSuffix = "vfg";
+    QString error;
+    QVERIFY2(writeHistoryRecord(written, "image", {}, &error), qPrintable(error));
+
+    writeConfFile(settings(port, 1, "000 System Sensor Board"));
+    MainWindow* main = m_app->mainWindow();
+    activate(main);
+    main->findChild<QAction*>("scanAction")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(main->showsInstrument(), 30000);
+    QVERIFY(QRegularExpression(
+                QStringLiteral("^%1 boards found in \\d+\\.\\d s$").arg(addresses.size()))
+                .match(main->scanStatusText())
+                .hasMatch());
+    InstrumentView* instrument = main->instrumentView();
+    QCOMPARE(instrument->rack()->slotCount(), addresses.size());
+    QTreeWidget* list = instrument->list();
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        shown << list->topLevelItem(i)->text(0);
+    QCOMPARE(shown, addresses);
+    QTreeWidgetItem* valve = list->topLevelItem(int(addresses.indexOf("018")));
+    QStringList row;
+    for (int c = 1; c < list->columnCount(); ++c)
+        row << valve->text(c);
+    QCOMPARE(row, (QStringList{"CO Valve Heater Board", "ValveHeater",
+                               QString::fromLatin1(written.serialNumber), "S",
+                               "2024-05-17 10:22:03 Write all, success"}));
+
+    QSignalSpy requested(m_app.get(), &StelvarApp::editorOpenRequested);
+    list->setCurrentItem(valve);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(requested.count(), 1);
+    FakeEditor* editor = fake(*m_app, Family::Valve);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->handedOver(), (BoardRef{Family::Valve, 18, -1, -1}));
+    const Settings stored = Settings::fromImage(confFile());
+    QCOMPARE(stored.portName, port);
+    QCOMPARE(stored.boardLine, QByteArray("018 CO Valve Heater Board"));
+    QCOMPARE(stored.boardListIndex, int(chooserEntries().indexOf("018 CO Valve Heater Board")));
+
+    main->findChild<QAction*>("clearAction")->trigger();
+    QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
+    QCOMPARE(main->scanStatusText(), QString());
+    QVERIFY(!main->findChild<QAction*>("clearAction")->isEnabled());
+}
+
+// A scan that finds no board, or is cancelled, leaves the picture; the status line says why.
+void TestShellWindows::scanThatFindsNothing_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("silent bus") << false << "No board answered";
+    QTest::newRow("cancelled") << true << "Scan cancelled";
+}
+
+void TestShellWindows::scanThatFindsNothing() {
+    QFETCH(bool, cancel);
+    QFETCH(QString, status);
+    test::BoardSimProcess sim({"--boards", "17", "--silent", "17"});
+    QVERIFY(sim.ok());
+    writeConfFile(settings(sim.devicePath().toLocal8Bit()));
+    MainWindow* main = m_app->mainWindow();
+    activate(main);
+    main->findChild<QAction*>("scanAction")->trigger();
+    QVERIFY(main->runningScan());
+    QVERIFY(main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
+    if (cancel)
+        click(main, "scanCancel");
+    QTRY_VERIFY_WITH_TIMEOUT(!main->runningScan(), 30000);
+    QCOMPARE(main->scanStatusText(), status);
+    QVERIFY(!main->showsInstrument());
+    QVERIFY(!main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
+    QCOMPARE(m_dialogs->messages.size(), 0);
 }
 
 void TestShellWindows::infoWindowTexts() {

@@ -81,6 +81,17 @@ int main(int argc, char* argv[]) {
                 bus.addBoard(address, SimBus::defaultSerial(address),
                              SimBus::defaultRevision(address));
     }
+    // Serial numbers of their own go over the default ones and over a loaded file's.
+    for (const auto& [address, identity] : options.identities) {
+        if (!bus.hasBoard(address)) {
+            printError(
+                QStringLiteral("a serial number for address %1, which has no board").arg(address));
+            return 2;
+        }
+        bus.writeMemory(address, 0, identity.serial.leftJustified(5, ' '));
+        if (identity.revision)
+            bus.writeMemory(address, 5, QByteArray(1, identity.revision));
+    }
     for (const auto& [address, faults] : options.faults) {
         if (!bus.hasBoard(address)) {
             printError(QStringLiteral("a fault for address %1, which has no board").arg(address));

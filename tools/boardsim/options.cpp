@@ -122,6 +122,30 @@ const QList<FaultOption>& faultOptions() {
     return list;
 }
 
+// "97:12345" or "97:12345:B": a board's serial number (one to five characters a board can
+// read back, codes 33..122) and revision letter.
+bool parseIdentity(const QString& text, int* address, Options::Identity* identity) {
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    bool ok = false;
+    *address = parts.at(0).toInt(&ok);
+    const auto readable = [](const QByteArray& s) {
+        for (const char c : s)
+            if (quint8(c) < 33 || quint8(c) > 122)
+                return false;
+        return true;
+    };
+    identity->serial = parts.at(1).toLatin1();
+    const QByteArray revision = parts.size() == 3 ? parts.at(2).toLatin1() : QByteArray();
+    if (!ok || *address < 0 || *address > 255 || identity->serial.isEmpty() ||
+        identity->serial.size() > 5 || !readable(identity->serial) ||
+        (parts.size() == 3 && (revision.size() != 1 || !readable(revision))))
+        return false;
+    identity->revision = revision.isEmpty() ? char(0) : revision.at(0);
+    return true;
+}
+
 } // namespace
 
 bool parseAddressList(const QString& text, QList<int>* addresses) {
@@ -150,9 +174,9 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
         "Simulated board bus on a pseudo-terminal. Prints the terminal's device path on the "
         "first line, then serves the boards until SIGTERM, SIGINT or the end of a piped "
         "standard input.\n"
-        "Every defined catalog address has a board; its serial number is \"S\" + the address "
-        "+ \"0\" (S0170 at 17), its revision the letter \"A\" + address mod 26 (R at 17; none "
-        "on the boards 0..15).\n"
+        "Every defined catalog address has a board (--boards places them elsewhere); its serial "
+        "number is \"S\" + the address + \"0\" (S0170 at 17), its revision the letter \"A\" + "
+        "address mod 26 (R at 17; none on the boards 0..15), unless --serial gives others.\n"
         "Fault options take a bus address, a list (17,18) or a range (48-63), and may be "
         "repeated."));
     parser.addHelpOption();
@@ -178,7 +202,12 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
                                  QStringLiteral("Write every command, its answer and any "
                                                 "warning to this file as they happen."),
                                  QStringLiteral("file"));
-    parser.addOptions({pace, baud, boards, load, save, log});
+    const QCommandLineOption serial(
+        QStringLiteral("serial"),
+        QStringLiteral("The board at addr has this serial number (up to five characters) and, "
+                       "when given, this revision letter; may be repeated."),
+        QStringLiteral("addr:SN[:rev]"));
+    parser.addOptions({pace, baud, boards, load, save, log, serial});
     QList<QCommandLineOption> faultOpts;
     for (const FaultOption& f : faultOptions()) {
         faultOpts << QCommandLineOption(QString::fromLatin1(f.name),
@@ -211,6 +240,17 @@ bool parseOptions(const QStringList& arguments, Options* options, QString* error
     if (parser.isSet(boards) && !parseAddressList(parser.value(boards), &o.boards)) {
         *error = QStringLiteral("--boards needs addresses 0..255, e.g. 17,48-63");
         return false;
+    }
+    for (const QString& value : parser.values(serial)) {
+        int address = 0;
+        Options::Identity identity;
+        if (!parseIdentity(value, &address, &identity)) {
+            *error = QStringLiteral("--serial needs addr:SN[:rev], a serial number of one to "
+                                    "five characters, not \"%1\"")
+                         .arg(value);
+            return false;
+        }
+        o.identities[address] = identity;
     }
     o.loadPath = parser.value(load);
     o.savePath = parser.value(save);

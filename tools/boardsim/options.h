@@ -17,6 +17,12 @@ struct Options {
     QString savePath;  // board memories when stopping
     QString logPath;   // command log
     std::map<int, BoardFaults> faults;
+    // Boards with a serial number (and revision) of their own instead of the default one.
+    struct Identity {
+        QByteArray serial; // one to five characters
+        char revision = 0; // 0: the board keeps its default revision
+    };
+    std::map<int, Identity> identities;
 };
 
 // Parses the arguments (without the program name). On an error returns false with a text

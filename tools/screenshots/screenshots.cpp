@@ -1,4 +1,5 @@
-// Renders the main window, the SensorInterface2-family editor (a ValveHeater3 board with its
+// Renders the main window (as it starts, and showing the instrument after "Scan bus..."), the
+// SensorInterface2-family editor (a ValveHeater3 board with its
 // "EC" outputs, a ValveHeater2 board without) and the editor of every other family to PNG files in
 // the directory given as the only argument. The editor talks to the simulated boards behind the
 // port "SIMULATOR"; the settings file goes to a temporary directory.
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
         main->activateWindow();
         settle([&] { return main->isActiveWindow(); });
         ok = save(main, out, QStringLiteral("main-window.png")) && ok;
+
+        // The scan of the simulated bus: a board at every catalog address.
+        main->scanBus();
+        settle([&] { return main->showsInstrument() && !app.linkThread().busy(); });
+        ok = save(main, out, QStringLiteral("main-window-instrument.png")) && ok;
+        main->clearInstrument();
 
         // A ValveHeater3 board: the "EC" outputs widen the window.
         EditorWindow* editor = openEditor(app, 33);

@@ -15,6 +15,10 @@ QByteArray writeCommand(const QByteArray& addressText, qint32 memoryAddress, qin
            ' ' + byteField(b1) + ' ' + byteField(b2) + ' ' + byteField(b3) + '\r';
 }
 
+QByteArray serialReadCommand(const QByteArray& addressText, int part) {
+    return "CR" + addressText + (part == 1 ? " F 00000 4\r" : " F 00004 4\r");
+}
+
 QByteArray closeCommand(const QByteArray& addressText) {
     return "RL" + addressText + '\r';
 }
@@ -86,8 +90,8 @@ bool decodeSerialNumber(const QByteArray& first, const QByteArray& second, bool 
 
 SerialNumberRead readSerialNumber(Exchange& ex, char& revision) {
     // Both reads go out, also when the first fails.
-    const QByteArray first = ex.send("CR" + ex.addressText() + " F 00000 4\r");
-    const QByteArray second = ex.send("CR" + ex.addressText() + " F 00004 4\r");
+    const QByteArray first = ex.send(serialReadCommand(ex.addressText(), 1));
+    const QByteArray second = ex.send(serialReadCommand(ex.addressText(), 2));
     QByteArray serial;
     const bool ok =
         decodeSerialNumber(first, second, ex.profile().serialHasRevision, serial, revision);

@@ -17,6 +17,9 @@ QByteArray readCommand(const QByteArray& addressText, qint32 memoryAddress);
 // "CW" + address + " F " + memory address + " 4 " + four byte fields + CR: write four bytes.
 QByteArray writeCommand(const QByteArray& addressText, qint32 memoryAddress, qint32 b0, qint32 b1,
                         qint32 b2, qint32 b3);
+// The serial-number reads: "CR" + address + " F 00000 4" + CR (part 1, memory 0..3) and
+// " F 00004 4" (part 2, memory 4..7); no blank before the carriage return.
+QByteArray serialReadCommand(const QByteArray& addressText, int part);
 // "RL" + address + CR: the closing command after memory writes.
 QByteArray closeCommand(const QByteArray& addressText);
 // Output mask: code + address + blank + bits 8..1 as "1"/"0" + CR. bits[0] is output 1.

@@ -106,6 +106,14 @@ QByteArray Exchange::send(const QByteArray& command) {
     return answerIn(answer);
 }
 
+SerialLink::ProbeHeard Exchange::probe(const QByteArray& command, int firstByteMs) {
+    if (halted())
+        return {};
+    const SerialLink::ProbeHeard heard = m_link.probe(command, firstByteMs);
+    trace(command, heard.before + heard.after);
+    return heard;
+}
+
 bool Exchange::sendAcknowledged(const QByteArray& command, const QString& scriptFile) {
     if (halted())
         return false;

@@ -7,14 +7,13 @@
 // and port flag only while none of its jobs runs.
 
 #include "link/profile.h"
+#include "link/seriallink.h"
 #include "outcome.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace stelvar {
-
-class SerialLink;
 
 class Exchange {
 public:
@@ -44,6 +43,11 @@ public:
     // whatever the port flag says). With a script file the command becomes a line of that
     // file instead and counts as acknowledged.
     bool sendAcknowledged(const QByteArray& command, const QString& scriptFile = {});
+    // The bus scan's quick look whether a board answers command (see SerialLink::probe),
+    // traced like any exchange: its line shows the stray bytes taken in front of the command,
+    // then what came after it. It does not count as a command of the job; sent whatever the
+    // port flag says, nothing once the job is halted.
+    SerialLink::ProbeHeard probe(const QByteArray& command, int firstByteMs);
 
     // The user stopped the job, a script file could not be written, the port went away, or
     // the board has been silent for SilentWindowLimit receive windows: every further command

@@ -138,6 +138,10 @@ void SerialLink::send(const QByteArray& bytes) {
     if (isOpen() && m_port->discardInput() > 0)
         m_listenToQuiet = true;
     checkLost();
+    write(bytes);
+}
+
+void SerialLink::write(const QByteArray& bytes) {
     if (!isOpen())
         return;
     QString error;
@@ -200,6 +204,71 @@ QByteArray SerialLink::receive() {
     // for the next command's.
     m_unsettled = isOpen() && !(done && wholeAnswerStart(received) >= 0);
     return received;
+}
+
+QByteArray SerialLink::takeWaiting() {
+    // Bytes the driver holds and the port has not fetched yet count too.
+    QByteArray taken;
+    while (isOpen() && m_port->waitForByte(0)) {
+        char c = 0;
+        while (m_port->bytesWaiting() > 0 && m_port->readByte(&c))
+            taken.append(c);
+    }
+    return taken;
+}
+
+SerialLink::ProbeHeard SerialLink::probe(const QByteArray& command, int firstByteMs) {
+    ProbeHeard heard;
+    checkLost();
+    if (!isOpen())
+        return heard;
+    heard.before = takeWaiting();
+    write(command);
+    checkLost();
+    QElapsedTimer window;
+    window.start();
+    QElapsedTimer sinceByte; // since the command, then since the last byte
+    sinceByte.start();
+    bool whole = false;
+    while (isOpen()) {
+        const QByteArray part = takeWaiting();
+        if (!part.isEmpty()) {
+            heard.after += part;
+            sinceByte.restart();
+        }
+        // A whole answer at the end of what came ends the probe; so does the end the receive
+        // window knows (first ETX plus two), which a damaged answer may bring early.
+        whole = wholeAnswerStart(heard.after) >= 0;
+        if (whole || endsAnswerWindow(heard.after))
+            break;
+        const qint64 left =
+            qMin(firstByteMs - sinceByte.elapsed(), ReceiveWindowMs - window.elapsed());
+        if (left <= 0)
+            break;
+        m_port->waitForByte(int(left));
+        checkLost();
+    }
+    m_listenToQuiet = false;
+    m_unsettled = isOpen() && !whole && heard.heardAnything();
+    return heard;
+}
+
+QByteArray SerialLink::listenFor(int ms) {
+    QByteArray heard;
+    QElapsedTimer timer;
+    timer.start();
+    checkLost();
+    while (isOpen()) {
+        heard += takeWaiting();
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0)
+            break;
+        m_port->waitForByte(int(left));
+        checkLost();
+    }
+    m_unsettled = false;
+    m_listenToQuiet = false;
+    return heard;
 }
 
 } // namespace stelvar

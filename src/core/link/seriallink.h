@@ -61,6 +61,24 @@ public:
     // window listens until the line is quiet and returns the last answer that came.
     QByteArray receive();
 
+    // What a probe of the bus heard: the bytes waiting on the line before its command went
+    // out (late answers of earlier probes, noise), and what came after it.
+    struct ProbeHeard {
+        QByteArray before;
+        QByteArray after;
+        bool heardAnything() const { return !before.isEmpty() || !after.isEmpty(); }
+    };
+    // A quick look whether a board answers command, for the bus scan: takes what waits on
+    // the line (handing it over rather than dropping it), sends command and collects until a
+    // whole answer is in, until no byte has come for firstByteMs (from the command, or from
+    // the last byte), or for one receive window at most. It never waits for the line to go
+    // quiet: the caller judges the stray bytes. A probe that heard something other than a
+    // whole answer leaves the line unsettled for the next send, as a receive window does.
+    ProbeHeard probe(const QByteArray& command, int firstByteMs);
+    // Collects whatever arrives within ms, such as the late answers of the last probes. The
+    // line counts as settled afterwards.
+    QByteArray listenFor(int ms);
+
     bool isOpen() const;
     QString deviceName() const { return m_deviceName; }
     // How often a port went away so far (each loss is reported once).
@@ -78,6 +96,8 @@ private:
     void checkLost();
     QString takeLostReason();
     void settle();
+    void write(const QByteArray& bytes);
+    QByteArray takeWaiting();
 
     PortFactory m_factory;
     std::unique_ptr<SerialPortIo> m_port;

@@ -1,0 +1,147 @@
+// "scan": which boards the instrument on a port holds, one line per board found.
+
+#include "bytes.h"
+#include "commandline.h"
+#include "commands.h"
+#include "families.h"
+#include "link/busscan.h"
+#include "link/linkobserver.h"
+#include "link/seriallink.h"
+#include "session.h"
+#include "sim/simport.h"
+#include "tracefile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTime>
+
+namespace stelvar::cli {
+
+namespace {
+
+// Progress is redrawn at most this often, and once more when the scan ends.
+constexpr int ProgressIntervalMs = 100;
+
+// Watches the scan: progress by address on a terminal, the trace file, the link's messages on
+// standard error, Ctrl+C.
+class ScanWatch final : public LinkObserver {
+public:
+    ScanWatch(Console& console, int addresses) : m_console(console), m_total(addresses) {}
+
+    bool traceTo(const QString& path, QString* error) {
+        m_trace.setFileName(path);
+        if (m_trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return true;
+        *error = m_trace.errorString();
+        return false;
+    }
+    void endProgress() {
+        if (!m_progressShown)
+            return;
+        showProgress();
+        m_console.err << '\n';
+        m_console.err.flush();
+        m_progressShown = false;
+    }
+
+    bool cancelled() const override { return stopRequested(); }
+    void commandDone() override {
+        ++m_done;
+        if (m_console.progress &&
+            (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= ProgressIntervalMs)) {
+            showProgress();
+            m_sinceProgress.start();
+        }
+    }
+    void traceLine(const QString& line) override {
+        if (!m_trace.isOpen())
+            return;
+        m_trace.write(toBytes(traceFileLine(QTime::currentTime(), line)) + '\n');
+        m_trace.flush();
+    }
+    void report(const Message& message) override {
+        if (m_progressShown) {
+            m_console.err << '\n';
+            m_progressShown = false;
+        }
+        m_console.complain(message.text);
+    }
+
+private:
+    void showProgress() {
+        const int percent = m_total > 0 ? int(qint64(m_done) * 100 / m_total) : 100;
+        m_console.err << "\rScanning bus " << percent << "% (" << m_done << '/' << m_total << ')';
+        m_console.err.flush();
+        m_progressShown = true;
+    }
+
+    Console& m_console;
+    QFile m_trace;
+    int m_total = 0;
+    int m_done = 0;
+    bool m_progressShown = false;
+    QElapsedTimer m_sinceProgress;
+};
+
+// "097<TAB>ValveHeater2 Board 1 (NOx)<TAB>SensorInterface2<TAB>S0970<TAB>T"
+QString boardLine(const FoundBoard& b) {
+    const FamilyDescriptor* family = familyDescriptor(b.board.family);
+    return QStringList{
+        fromBytes(b.line.left(3)),
+        b.inCatalog() ? fromBytes(b.line.mid(4)) : QStringLiteral("not in the catalog"),
+        family ? QLatin1String(family->name) : QStringLiteral("-"),
+        fromBytes(b.serialNumber),
+        b.revision ? fromBytes(QByteArray(1, b.revision)) : QStringLiteral("-"),
+    }
+        .join(QLatin1Char('\t'));
+}
+
+} // namespace
+
+int scanInstrument(const QStringList& arguments, Console& console) {
+    CommandLine cl(
+        "scan",
+        QStringLiteral(
+            "Asks every address of the catalog (with --all every address 0..255) for its "
+            "serial number and prints one line per board that answered, by address, "
+            "tab-separated: the address, the catalog name, the editor family, the serial "
+            "number and the revision (\"-\" for none). It only reads. Exit code 1 when no "
+            "board answered."),
+        {}, CommandLine::PortRequired, 0, 0);
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Every address 0..255, not only the catalog's."));
+    cl.addOption(all);
+    Target t;
+    if (const std::optional<int> done = cl.parseTarget(arguments, console, t, false))
+        return *done;
+
+    const bool allAddresses = cl.isSet(all);
+    ScanWatch watch(console, int(scanAddresses(allAddresses).size()));
+    QString error;
+    if (!t.tracePath.isEmpty() && !watch.traceTo(t.tracePath, &error)) {
+        console.complain(
+            QStringLiteral("Cannot write the trace file %1: %2").arg(t.tracePath, error));
+        return UsageOrFileError;
+    }
+    SerialLink link;
+    addSimulatorPort(link);
+    link.setObserver(&watch);
+    // A port that cannot be opened is said by the link, as for every board command.
+    if (!link.open(t.port) || !link.isOpen())
+        return BoardFailure;
+    const ScanResult result = stelvar::scanBus(link, {allAddresses, familyProfile});
+    watch.endProgress();
+    link.close();
+    link.setObserver(nullptr);
+    if (result.outcome.ok()) {
+        for (const FoundBoard& b : result.boards)
+            console.say(boardLine(b));
+        if (console.progress) {
+            console.err << scanSummary(result) << '\n';
+            console.err.flush();
+        }
+    }
+    return exitCodeOf(console, result.outcome, QStringLiteral("Scan cancelled."));
+}
+
+} // namespace stelvar::cli
