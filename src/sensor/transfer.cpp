@@ -71,8 +71,9 @@ Outcome readBoard(Exchange& ex, ParameterSet& set) {
         QVector<qint32> values(EntryTableBytes, 0);
         bool allBlocks = false;
         readBlocks(ex, blockAddress(k, 0), EntryTableBytes, values, &allBlocks);
+        // Three digits can say more than a byte holds: such an answer is no byte.
         for (const qint32 v : values)
-            if (!ByteLimits.contains(v))
+            if (v < 0 || v > 255)
                 allBlocks = false;
         // An entry missing fails the whole read: the rest is not worth the board's time.
         if (!allBlocks) {
