@@ -525,9 +525,10 @@ void TestSensor2Editor::germanLocaleShowsAndParsesComma() {
     QVERIFY(type("kpKeilEdit", "2,02", "leave"));
     QCOMPARE(w->model().dataSets[0].HeatSet[1].KPKeil, 2.02f);
     QCOMPARE(edit("kpKeilEdit")->text(), QStringLiteral("2,020"));
-    // A point is no decimal separator here.
+    // A point is no decimal separator here; the range speaks German too.
     QVERIFY(type("kiKeilEdit", "1.5", "leave"));
-    QCOMPARE(dialogs().texts(), QStringList{"\"1.5\" is not a valid number"});
+    QCOMPARE(dialogs().texts(), QStringList{"wrong input (861)\nKI Keil: 0,000 to 65,535"});
+    QCOMPARE(edit("kiKeilEdit")->text(), QStringLiteral("0,200"));
 }
 
 void TestSensor2Editor::selectorsFollowTheHandedOverBoard_data() {
@@ -591,20 +592,27 @@ void TestSensor2Editor::strayKeyReleaseTakesNothing_data() {
 void TestSensor2Editor::strayKeyReleaseTakesNothing() {
     QFETCH(QString, edit);
     QFETCH(int, key);
-    QVERIFY(open(96));
+    Sensor2Editor* w = open(96);
+    QVERIFY(w);
     // An unreadable gain is reported when its edit is left for another one ...
     QVERIFY(type("kpKeilEdit", "x", "keys"));
     QLineEdit* next = this->edit(qPrintable(edit));
     next->setFocus(Qt::MouseFocusReason);
-    const QStringList once{"\"x\" is not a valid number"};
+    const QStringList once{"wrong input (861)\nKP Keil: 0.000 to 65.535"};
     QCOMPARE(dialogs().texts(), once);
     // ... and the key that closes the message box is released in the edit that has the focus
-    // afterwards. Taken there, it would bring up the same message again, without end.
+    // afterwards. Taken there, it would take whatever that edit holds by then.
+    const HeaterLoop& loop = w->model().dataSets[0].HeatSet[0];
+    const float& gain = edit == QLatin1String("kiKeilEdit") ? loop.KIKeil : loop.KDKeil;
+    const float before = gain;
+    next->setText(QStringLiteral("1.5"));
     QTest::keyRelease(next, Qt::Key(key));
+    QCOMPARE(gain, before);
     QCOMPARE(dialogs().texts(), once);
     // A key pressed and released in the edit is taken.
     QTest::keyClick(next, Qt::Key(key));
-    QCOMPARE(dialogs().texts(), once + once);
+    QCOMPARE(gain, 1.5f);
+    QCOMPARE(dialogs().texts(), once);
 }
 
 void TestSensor2Editor::derivativeGainWaitsForANumber_data() {
