@@ -1,12 +1,15 @@
 // What the boards of the SensorInterface2 family keep of each field the window edits
 // (records.h).
-#include "sensor2/conversions.h"
+#include "conversions/measurement.h"
 #include "sensor2/records.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace stelvar::sensor2 {
+
+using namespace conversions;
+
 namespace {
 
 constexpr int ValueDecimals = 2;

@@ -1,7 +1,7 @@
 // The board's rules for what the SensorInterface2 editor takes and shows: what the fields
 // take, borders following the set-point, the cycle time, output captions and the UV
 // set-point.
-#include "sensor2/conversions.h"
+#include "conversions/measurement.h"
 #include "sensor2/model.h"
 #include "sensor2/rules.h"
 
@@ -9,6 +9,7 @@
 
 using namespace stelvar;
 using namespace stelvar::sensor2;
+using namespace stelvar::conversions;
 
 Q_DECLARE_METATYPE(stelvar::FieldStorage)
 
