@@ -425,7 +425,8 @@ private slots:
         simulatorBus().clearCommandLog();
         r = CliBench::run(QStringList{"read"} + valveBoard + QStringList{"--base", "short.vfg"});
         QCOMPARE(r.code, 2);
-        QCOMPARE(r.err, "Failed to read file short.vfg\n");
+        QCOMPARE(r.err,
+                 "Failed to read file short.vfg\n1 bytes, a whole parameter file has 3600\n");
         QVERIFY(simulatorBus().commandLog().isEmpty());
     }
 
