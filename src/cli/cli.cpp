@@ -37,16 +37,30 @@ QString overview() {
     for (const Command& c : Commands)
         text +=
             QStringLiteral("  %1%2\n").arg(QLatin1String(c.name), -9).arg(QLatin1String(c.summary));
-    text +=
-        QStringLiteral("\n\"stelvar-cli COMMAND --help\" describes a command and its options.\n"
-                       "Exit codes: 0 done, 1 board or transfer failure, 2 usage or file error.\n");
+    text += QStringLiteral(
+        "\n\"stelvar-cli COMMAND --help\" describes a command and its options; "
+        "\"stelvar-cli --version\" tells the version.\n"
+        "Exit codes: 0 done, 1 board or transfer failure, 2 usage or file error; diff: 0 the "
+        "same, 1 different, 2 trouble.\n");
     return text;
 }
 
 } // namespace
 
+QStringList commandNames() {
+    QStringList names;
+    for (const Command& c : Commands)
+        names << QLatin1String(c.name);
+    return names;
+}
+
 int run(const QStringList& arguments, Console& console) {
     const QString name = arguments.value(0);
+    if (name == QLatin1String("--version")) {
+        // The version the package and "Info" carry, from the project's version.
+        console.say(QStringLiteral("stelvar-cli " STELVAR_VERSION));
+        return Success;
+    }
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("help")) {
         console.out << overview();
@@ -69,6 +83,7 @@ int listPorts(const QStringList& arguments, Console& console) {
                                   "for --port, the description and the maker where the system "
                                   "knows them; then SIMULATOR."),
                    {}, 0, 0, 0);
+    cl.addExample(QStringLiteral("ports"), QStringLiteral("the ports to give --port"));
     if (const std::optional<int> done = cl.parse(arguments, console))
         return *done;
     for (const PortEntry& port : systemPorts())
@@ -84,6 +99,8 @@ int listBoards(const QStringList& arguments, Console& console) {
                    QStringLiteral("Prints the board catalog, one address a line: the catalog "
                                   "line and the editor family that serves it."),
                    {}, 0, 0, 0);
+    cl.addExample(QStringLiteral("boards | grep Watchdog"),
+                  QStringLiteral("the addresses of the watchdog boards"));
     if (const std::optional<int> done = cl.parse(arguments, console))
         return *done;
     for (const QByteArray& line : catalogLines()) {

@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "families.h"
 #include "link/encodings.h"
+#include "output.h"
 
 namespace stelvar::cli {
 
@@ -41,9 +42,15 @@ CommandLine::CommandLine(const char* name, const QString& description, const QSt
 QString CommandLine::helpText() const {
     // Qt's first line names the executable as it was started; ours names the command.
     const QString qt = m_parser.helpText();
-    return QStringLiteral("Usage: stelvar-cli %1 [options]%2\n")
-               .arg(m_name, m_usage.isEmpty() ? QString() : QLatin1Char(' ') + m_usage) +
-           qt.mid(qt.indexOf(QLatin1Char('\n')) + 1);
+    QString text = QStringLiteral("Usage: stelvar-cli %1 [options]%2\n")
+                       .arg(m_name, m_usage.isEmpty() ? QString() : QLatin1Char(' ') + m_usage) +
+                   qt.mid(qt.indexOf(QLatin1Char('\n')) + 1);
+    if (!m_examples.isEmpty())
+        text += m_examples.size() == 1 ? QStringLiteral("\nExample:\n")
+                                       : QStringLiteral("\nExamples:\n");
+    for (const auto& [commandLine, what] : m_examples)
+        text += QStringLiteral("  stelvar-cli %1\n      %2\n").arg(commandLine, what);
+    return text;
 }
 
 std::optional<int> CommandLine::parse(const QStringList& arguments, Console& console) {
@@ -65,6 +72,8 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, Console& con
                 .arg(m_name, m_usage.isEmpty() ? QStringLiteral("no arguments") : m_usage, again));
         return UsageOrFileError;
     }
+    if (m_output)
+        return m_output->begin(console);
     return std::nullopt;
 }
 

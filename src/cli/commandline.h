@@ -11,6 +11,8 @@
 
 namespace stelvar::cli {
 
+class OutputFile;
+
 // What a board command works on.
 struct Target {
     BoardRef board;
@@ -31,6 +33,13 @@ public:
 
     QCommandLineParser& parser() { return m_parser; }
     void addOption(const QCommandLineOption& option) { m_parser.addOption(option); }
+    // One of the examples that end the help: the command line after "stelvar-cli " and what
+    // it does. Every command has one or two.
+    void addExample(const QString& commandLine, const QString& what) {
+        m_examples.append({commandLine, what});
+    }
+    // The file the command makes (see output.h); told of the parsed command line first.
+    void setOutput(OutputFile* output) { m_output = output; }
 
     // Parses the arguments. Returns the exit code when the command is done already (its help
     // was asked for, or the command line is wrong: said on standard error), else none.
@@ -60,6 +69,8 @@ private:
     int m_minArguments;
     int m_maxArguments;
     QCommandLineParser m_parser;
+    QList<std::pair<QString, QString>> m_examples;
+    OutputFile* m_output = nullptr;
 };
 
 // A parameter file as the editor's "Load" takes it (another family's file is refused). The exit

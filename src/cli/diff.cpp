@@ -5,9 +5,11 @@
 #include "commandline.h"
 #include "commands.h"
 #include "families.h"
+#include "link/encodings.h"
 #include "parameterfields.h"
 #include "session.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace stelvar::cli {
@@ -43,28 +45,36 @@ int diffSets(const QStringList& arguments, Console& console) {
             "display units; where both show the same, the digits the board gets follow in "
             "brackets. A value that converts to the same digits counts as the same. The serial "
             "number and revision follow where both sides know them. Two files need no --board "
-            "when their names end in the family's suffix (.ssg, .vfg, .sfg, .afg, .wfg)."),
+            "when their names end in the family's suffix (.ssg, .vfg, .sfg, .afg, .wfg). On a "
+            "terminal a header line names the two sides. Exit codes, as diff(1): 0 the sets are "
+            "the same, 1 they differ, 2 trouble (the command line, a file, the board)."),
         QStringLiteral("[A] [B]"), CommandLine::Board | CommandLine::Port, 0, 2);
     const QCommandLineOption defaults(QStringLiteral("defaults"),
                                       QStringLiteral("Compares with the defaults of the board's "
                                                      "type."));
     cl.addOption(defaults);
+    cl.addExample(QStringLiteral("diff 097_S0970.ssg changed.ssg"),
+                  QStringLiteral("the fields that differ between the two files"));
+    cl.addExample(QStringLiteral("diff --port /dev/ttyUSB0 --board 97 097_S0970.ssg && echo same"),
+                  QStringLiteral("whether board 097 still holds the file's set"));
+    // Exit code 1 says the sets differ: anything that went wrong is 2.
+    const auto trouble = [](int code) { return code == Success ? code : int(DiffTrouble); };
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t, false))
-        return *done;
+        return trouble(*done);
     const QStringList files = cl.arguments();
     const bool fromBoard = !t.port.isEmpty();
     const bool withDefaults = cl.isSet(defaults);
     if (files.size() + int(fromBoard) + int(withDefaults) != 2) {
         console.complain(QStringLiteral("stelvar-cli diff compares two sets: two files, or one "
                                         "of a file, --port and --defaults with another"));
-        return UsageOrFileError;
+        return DiffTrouble;
     }
     if (!t.family) {
         if (fromBoard || withDefaults) {
             console.complain(QStringLiteral("stelvar-cli diff needs --board with --port or "
                                             "--defaults"));
-            return UsageOrFileError;
+            return DiffTrouble;
         }
         // Two files alone: the family from their names, every field of its files.
         t.family = familyOfFile(files.first());
@@ -72,23 +82,25 @@ int diffSets(const QStringList& arguments, Console& console) {
             console.complain(QStringLiteral("The family of %1 and %2 is not known from their "
                                             "names: give --board")
                                  .arg(files.first(), files.last()));
-            return UsageOrFileError;
+            return DiffTrouble;
         }
         t.board = BoardRef{t.family->family, 255, -1, -1};
     }
     const FamilyDescriptor& family = *t.family;
 
     QList<ComparedSet> sets;
+    QStringList sides; // what the header calls each set
     for (const QString& path : files) {
         ComparedSet set;
         if (const std::optional<int> done = loadParameterFile(console, family, path, set.image))
-            return *done;
+            return trouble(*done);
         sets << set;
+        sides << QDir::toNativeSeparators(path);
     }
     if (fromBoard) {
         BoardSession session(console, family, t.board);
         if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
-            return *done;
+            return trouble(*done);
         // What the read does not cover keeps the values of the set it is compared with.
         ComparedSet board;
         board.image = sets.isEmpty() ? family.defaults(t.board) : sets.first().image;
@@ -97,16 +109,27 @@ int diffSets(const QStringList& arguments, Console& console) {
                         [&](Exchange& ex) { return family.read(ex, t.board, board.image); });
         if (const int code = exitCodeOf(console, o, QStringLiteral("Transfer cancelled."));
             code != Success)
-            return code;
+            return trouble(code);
         board.serialNumber = session.serialNumber();
         board.revision = session.revision();
         sets << board;
+        sides << QStringLiteral("board %1 on %2")
+                     .arg(fromBytes(addressText(t.board.address)), fromBytes(t.port));
     }
-    if (withDefaults)
+    if (withDefaults) {
         sets << ComparedSet{family.defaults(t.board), {}, '\0'};
+        sides
+            << QStringLiteral("defaults of board %1").arg(fromBytes(addressText(t.board.address)));
+    }
 
     const ParameterFields fields = family.fields(t.board);
     const Differences d = compareSets(fields, sets.at(0), sets.at(1));
+    if (d.fields.isEmpty() && d.identity.isEmpty())
+        return Success;
+    // A reader at a terminal learns which side is which; a pipe gets the lines alone.
+    if (console.outIsTerminal)
+        console.say(QStringLiteral("Set/loop/channel\tField\t") + sides.at(0) + QLatin1Char('\t') +
+                    sides.at(1));
     for (const FieldDifference& f : d.fields) {
         const ParameterField& field = fields.at(f.field);
         console.say((field.place.isEmpty() ? QStringLiteral("-") : field.place) +
@@ -115,7 +138,7 @@ int diffSets(const QStringList& arguments, Console& console) {
     for (const IdentityDifference& i : d.identity)
         console.say(QStringLiteral("-\t") + i.name + QLatin1Char('\t') + i.a + QLatin1Char('\t') +
                     i.b);
-    return Success;
+    return SetsDiffer;
 }
 
 } // namespace stelvar::cli

@@ -43,6 +43,8 @@ int listHistory(const QStringList& arguments, Console& console) {
                                                    "number."),
                                     QStringLiteral("SN"));
     cl.addOption(serial);
+    cl.addExample(QStringLiteral("history --board 97 --sn S0970"),
+                  QStringLiteral("the writes to the board S0970 at address 097"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;

@@ -3,10 +3,12 @@
 #include "cli.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -18,11 +20,11 @@ void onInterrupt(int) {
     stelvar::cli::requestStop();
 }
 
-bool stderrIsTerminal() {
+bool isTerminal(FILE* stream) {
 #ifdef Q_OS_WIN
-    return _isatty(_fileno(stderr)) != 0;
+    return _isatty(_fileno(stream)) != 0;
 #else
-    return isatty(STDERR_FILENO) != 0;
+    return isatty(fileno(stream)) != 0;
 #endif
 }
 
@@ -33,8 +35,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("stelvar-cli"));
     // Ctrl+C stops a transfer before its next command, as the editors' Cancel does.
     std::signal(SIGINT, onInterrupt);
-    QTextStream out(stdout);
+#ifdef Q_OS_WIN
+    // A parameter file written to standard output ("-o -") keeps its bytes: no CR before LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    // Standard output as a device of its own, unbuffered: text and a file's bytes ("-o -")
+    // go out in the order they were written.
+    QFile standardOutput;
+    standardOutput.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QTextStream out(&standardOutput);
     QTextStream err(stderr);
-    stelvar::cli::Console console{out, err, stderrIsTerminal()};
+    stelvar::cli::Console console{out, err, isTerminal(stderr), isTerminal(stdout)};
     return stelvar::cli::run(app.arguments().mid(1), console);
 }

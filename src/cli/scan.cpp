@@ -111,6 +111,8 @@ int scanInstrument(const QStringList& arguments, Console& console) {
     const QCommandLineOption all(QStringLiteral("all"),
                                  QStringLiteral("Every address 0..255, not only the catalog's."));
     cl.addOption(all);
+    cl.addExample(QStringLiteral("scan --port /dev/ttyUSB0"),
+                  QStringLiteral("the boards of the catalog that answer, with serial numbers"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t, false))
         return *done;

@@ -7,10 +7,13 @@
 #include "link/boardmemory.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
+#include "output.h"
 #include "recordfile.h"
 #include "session.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace stelvar::cli {
 
@@ -79,6 +82,18 @@ Outcome verifyWrite(Console& console, BoardSession& session, const Target& t,
     return o;
 }
 
+// The file a read names after its board: address, "_", the serial number as read, the family's
+// suffix ("097_S0970.ssg"). A character of the serial number that a file name cannot hold on
+// every system (a path separator among them) becomes "_".
+QString boardFileName(int address, const QByteArray& serialNumber, const FamilyDescriptor& family) {
+    QString serial = fromBytes(serialNumber);
+    for (QChar& c : serial)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    return fromBytes(addressText(address)) + QLatin1Char('_') + serial + QLatin1Char('.') +
+           QLatin1String(family.file->suffix);
+}
+
 } // namespace
 
 int readBoard(const QStringList& arguments, Console& console) {
@@ -89,18 +104,22 @@ int readBoard(const QStringList& arguments, Console& console) {
                                   "does not keep (names and the like) comes from the defaults "
                                   "of the board's type, or from --base."),
                    {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The parameter file to write (default: the "
-                                                   "name the editor's Save offers, such as "
-                                                   "DataSet.ssg, in the working folder)."),
-                                    QStringLiteral("FILE"));
+    OutputFile output(cl,
+                      QStringLiteral("The parameter file to write. Without -o the file is named "
+                                     "after the board in the working folder: address, \"_\", "
+                                     "serial number as read and the family's suffix, such as "
+                                     "097_S0970.ssg."),
+                      QStringLiteral("FILE"), OutputFile::Binary);
     const QCommandLineOption base(QStringLiteral("base"),
                                   QStringLiteral("The parameter file whose names (and whatever "
                                                  "else the board does not keep) the read set "
                                                  "takes, in place of the defaults."),
                                   QStringLiteral("FILE"));
-    cl.addOption(output);
     cl.addOption(base);
+    cl.addExample(QStringLiteral("read --port /dev/ttyUSB0 --board 97"),
+                  QStringLiteral("saves board 097 as 097_S0970.ssg (its serial number S0970)"));
+    cl.addExample(QStringLiteral("read --port /dev/ttyUSB0 --board 97 -o - | gzip > 097.ssg.gz"),
+                  QStringLiteral("writes the parameter file to standard output"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
@@ -112,27 +131,23 @@ int readBoard(const QStringList& arguments, Console& console) {
         if (const std::optional<int> done =
                 loadParameterFile(console, family, cl.value(base), image))
             return *done;
-    const QString path =
-        cl.isSet(output)
-            ? cl.value(output)
-            : QDir::current().filePath(QLatin1String(family.file->defaultStem) + QLatin1Char('.') +
-                                       QLatin1String(family.file->suffix));
 
     BoardSession session(console, family, t.board);
     if (const std::optional<int> done = openSession(console, session, t.port, t.tracePath))
         return *done;
     for (const QString& line : session.identityLines())
         console.say(line);
+    // The name comes with the serial number; a file of that name is refused before the read.
+    const QString picked =
+        QDir::current().filePath(boardFileName(t.board.address, session.serialNumber(), family));
+    if (const std::optional<int> done = output.choose(console, picked))
+        return *done;
     const Outcome o = session.run(QStringLiteral("Reading"), family.readCommands(t.board),
                                   [&](Exchange& ex) { return family.read(ex, t.board, image); });
     if (const int code = exitCodeOf(console, o, CancelledRead); code != Success)
         return code;
-    QString error;
-    if (!writeFileAtomically(path, image, &error)) {
-        console.complain(QStringLiteral("Error writing file %1: %2").arg(path, error));
-        return UsageOrFileError;
-    }
-    console.say(QStringLiteral("Saved ") + path);
+    if (const std::optional<int> done = output.write(console, image, QStringLiteral("Saved")))
+        return *done;
     return Success;
 }
 
@@ -151,6 +166,10 @@ int writeBoard(const QStringList& arguments, Console& console) {
                                       QStringLiteral("Leaves out the read-back."));
     cl.addOption(test);
     cl.addOption(noVerify);
+    cl.addExample(QStringLiteral("write --port /dev/ttyUSB0 --board 97 097_S0970.ssg"),
+                  QStringLiteral("writes the file to board 097 and reads the written blocks back"));
+    cl.addExample(QStringLiteral("write --port /dev/ttyUSB0 --board 97 097_S0970.ssg --test 3"),
+                  QStringLiteral("the test write of data set 3 only"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
@@ -217,11 +236,15 @@ int exportScript(const QStringList& arguments, Console& console) {
                                   "board: the lines of the editor's \"Download to file\", byte "
                                   "for byte."),
                    QStringLiteral("FILE"), CommandLine::Board, 1, 1);
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The script file (default: Board_NNN.conf in "
-                                                   "the working folder, as the editor names it)."),
-                                    QStringLiteral("SCRIPT"));
-    cl.addOption(output);
+    OutputFile output(cl,
+                      QStringLiteral("The script file to write. Without -o it is "
+                                     "Board_NNN.conf in the working folder, as the editor names "
+                                     "it."),
+                      QStringLiteral("SCRIPT"), OutputFile::Text);
+    cl.addExample(QStringLiteral("export --board 97 097_S0970.ssg"),
+                  QStringLiteral("writes the script of the file as Board_097.conf"));
+    cl.addExample(QStringLiteral("export --board 97 097_S0970.ssg -o - | grep CW097"),
+                  QStringLiteral("writes the script to standard output"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;
@@ -230,11 +253,18 @@ int exportScript(const QStringList& arguments, Console& console) {
     if (const std::optional<int> done =
             loadParameterFile(console, family, cl.arguments().first(), image))
         return *done;
-    const QString script =
-        cl.isSet(output) ? cl.value(output) : scriptFileName(addressText(t.board.address));
+    if (const std::optional<int> done = output.choose(
+            console, QDir::current().filePath(scriptFileName(addressText(t.board.address)))))
+        return *done;
+    // The write puts its lines into a file of its own first: a write that refuses the set leaves
+    // no script behind, and standard output gets the same bytes as a file.
+    const QTemporaryDir scratch;
+    const QString script = scratch.filePath(QStringLiteral("script.conf"));
     QString error;
-    if (!resetScriptFile(script, &error)) {
-        console.complain(error);
+    if (!scratch.isValid() || !resetScriptFile(script, &error)) {
+        console.complain(QStringLiteral("Error writing file %1: %2")
+                             .arg(QDir::toNativeSeparators(script),
+                                  scratch.isValid() ? error : scratch.errorString()));
         return UsageOrFileError;
     }
     // The write's closing command goes to a stand-in: there is no board to take it.
@@ -244,7 +274,15 @@ int exportScript(const QStringList& arguments, Console& console) {
         console.complain(o.message.text);
         return UsageOrFileError;
     }
-    console.say(QStringLiteral("Wrote ") + script);
+    QFile written(script);
+    if (!written.open(QIODevice::ReadOnly)) {
+        console.complain(QStringLiteral("Error reading file %1: %2")
+                             .arg(QDir::toNativeSeparators(script), written.errorString()));
+        return UsageOrFileError;
+    }
+    if (const std::optional<int> done =
+            output.write(console, written.readAll(), QStringLiteral("Wrote")))
+        return *done;
     return Success;
 }
 
@@ -264,6 +302,10 @@ int serialNumber(const QStringList& arguments, Console& console) {
         QStringLiteral("R"));
     cl.addOption(setOption);
     cl.addOption(revisionOption);
+    cl.addExample(QStringLiteral("sn --port /dev/ttyUSB0 --board 97"),
+                  QStringLiteral("prints the serial number and revision of board 097"));
+    cl.addExample(QStringLiteral("sn --port /dev/ttyUSB0 --board 97 --set 12345 --rev B"),
+                  QStringLiteral("writes the serial number 12345 and revision B"));
     Target t;
     if (const std::optional<int> done = cl.parseTarget(arguments, console, t))
         return *done;

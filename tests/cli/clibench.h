@@ -11,6 +11,7 @@
 #include "servicehistory.h"
 #include "sim/simport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +20,8 @@ namespace stelvar::test {
 
 struct CliRun {
     int code = -1;
-    QString out;
+    QString out;      // standard output as text
+    QByteArray bytes; // standard output as it went out
     QString err;
 };
 
@@ -36,15 +38,20 @@ public:
         QDir::setCurrent(m_previous);
     }
 
-    // terminal: standard error is one, so transfers show their progress.
-    static CliRun run(const QStringList& arguments, bool terminal = false) {
+    // terminal: standard error is one, so transfers show their progress; outTerminal:
+    // standard output is one.
+    static CliRun run(const QStringList& arguments, bool terminal = false,
+                      bool outTerminal = false) {
         CliRun r;
-        QTextStream out(&r.out);
+        QBuffer standardOutput(&r.bytes);
+        standardOutput.open(QIODevice::WriteOnly);
+        QTextStream out(&standardOutput);
         QTextStream err(&r.err);
-        cli::Console console{out, err, terminal};
+        cli::Console console{out, err, terminal, outTerminal};
         r.code = cli::run(arguments, console);
         out.flush();
         err.flush();
+        r.out = QString::fromUtf8(r.bytes);
         return r;
     }
 

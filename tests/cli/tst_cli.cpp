@@ -1,14 +1,41 @@
-// The command line of stelvar-cli: help for every command, usage errors and what a family
-// lacks (exit code 2, nothing sent), the port and board lists, the serial number, the trace
-// file, and progress only where standard error is a terminal.
+// The command line of stelvar-cli: help for every command with its examples, usage errors and
+// what a family lacks (exit code 2, nothing sent), the port and board lists, the serial
+// number, the trace file, progress only where standard error is a terminal, and the
+// conventions of the files a command makes (-o -, the name a read picks, no file replaced
+// without --force) and of diff (exit codes as diff(1), a header on a terminal).
 
 #include "clibench.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cstring>
 
 using namespace stelvar;
 using test::CliBench;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// The folder of a CaliControl board 048 that holds held.afg, and changed.afg: held.afg with one
+// field the board keeps changed. Board 063 is silent.
+void prepareCaliBoards(CliBench& b) {
+    const QStringList board{"--port", "SIMULATOR", "--board", "48"};
+    QVERIFY(CliBench::run(QStringList{"read"} + board + QStringList{"-o", "held.afg"}).code == 0);
+    const float kp = 0.5f;
+    QByteArray kpBytes(sizeof kp, '\0');
+    std::memcpy(kpBytes.data(), &kp, sizeof kp);
+    b.file("changed.afg",
+           test::withField(48, contents(b.path("held.afg")), "Loop 1", "KP", kpBytes));
+    BoardFaults silent;
+    silent.silent = true;
+    simulatorBus().setFaults(63, silent);
+}
+
+} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -44,6 +71,36 @@ private slots:
         QVERIFY(r.out.contains(option));
         QCOMPARE(r.err, QString());
         QVERIFY(CliBench::run({"--help"}).out.contains("  " + command + " "));
+    }
+
+    // Every command's help ends with examples, each a command line of that command whose
+    // options the command knows.
+    void everyCommandEndsItsHelpWithExamples_data() {
+        QTest::addColumn<QString>("command");
+        for (const QString& command : cli::commandNames())
+            QTest::newRow(qPrintable(command)) << command;
+    }
+    void everyCommandEndsItsHelpWithExamples() {
+        QFETCH(QString, command);
+        const QString help = CliBench::run({command, "--help"}).out;
+        const qsizetype at =
+            qMax(help.lastIndexOf("\nExample:\n"), help.lastIndexOf("\nExamples:\n"));
+        QVERIFY2(at > 0, qPrintable(help));
+        const QStringList lines = help.mid(at).split('\n', Qt::SkipEmptyParts).mid(1);
+        QVERIFY2(lines.size() == 2 || lines.size() == 4, qPrintable(help));
+        for (int i = 0; i < lines.size(); i += 2) {
+            const QString example = lines.at(i);
+            QVERIFY2(example.startsWith("  stelvar-cli " + command), qPrintable(example));
+            QVERIFY2(lines.at(i + 1).startsWith("      ") && lines.at(i + 1).size() > 10,
+                     qPrintable(lines.at(i + 1)));
+            // The command line up to a pipe or the next command, asked for its help: an option
+            // the command does not know fails there.
+            static const QRegularExpression shellTail(" *(\\||&&).*$");
+            QStringList arguments =
+                example.trimmed().remove(shellTail).split(' ', Qt::SkipEmptyParts).mid(1);
+            const test::CliRun r = CliBench::run(arguments << "--help");
+            QVERIFY2(r.code == 0, qPrintable(example + '\n' + r.err));
+        }
     }
 
     void usageErrors_data() {
@@ -256,6 +313,189 @@ private slots:
         QCOMPARE(lines[0].mid(13),
                  QByteArray("out: CR253 F 00000 4<013> in: <002>CR253 F 083 050 053 051<003>4E"));
         QVERIFY(lines[2].mid(13).startsWith("out: CR253 F 00048 4<013> in: <002>CR253 F "));
+    }
+
+    // diff exits as diff(1) does: 0 the sets are the same, 1 they differ, 2 trouble of any kind
+    // (a board failure among them, which would otherwise pass for "different").
+    void diffExitCodes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("code");
+        const QStringList board{"--port", "SIMULATOR", "--board", "48"};
+        QTest::newRow("the same files") << QStringList{"diff", "held.afg", "held.afg"} << 0;
+        QTest::newRow("different files") << QStringList{"diff", "held.afg", "changed.afg"} << 1;
+        QTest::newRow("the board holds the file") << board + QStringList{"held.afg"} << 0;
+        QTest::newRow("the board holds another set") << board + QStringList{"changed.afg"} << 1;
+        QTest::newRow("a file and the defaults")
+            << QStringList{"diff", "--board", "48", "--defaults", "changed.afg"} << 1;
+        QTest::newRow("a silent board")
+            << QStringList{"diff", "--port", "SIMULATOR", "--board", "63", "held.afg"} << 2;
+        QTest::newRow("a missing file") << QStringList{"diff", "held.afg", "gone.afg"} << 2;
+        QTest::newRow("one set only") << QStringList{"diff", "held.afg"} << 2;
+        QTest::newRow("an unknown option")
+            << QStringList{"diff", "--quiet", "held.afg", "changed.afg"} << 2;
+        QTest::newRow("its help") << QStringList{"diff", "--help"} << 0;
+    }
+    void diffExitCodes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, code);
+        CliBench b;
+        prepareCaliBoards(b);
+        if (arguments.first() == "--port")
+            arguments.prepend("diff");
+        const test::CliRun r = CliBench::run(arguments);
+        QCOMPARE(r.code, code);
+        // Lines on standard output exactly when the sets differ; a message when in trouble.
+        if (arguments.last() != "--help")
+            QCOMPARE(!r.out.isEmpty(), code == 1);
+        QCOMPARE(!r.err.isEmpty(), code == 2);
+    }
+
+    // On a terminal a header line names the two sides; a pipe gets the lines alone, and sets
+    // that are the same give no line at all.
+    void diffHeaderOnATerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("header"); // %1: the folder
+        QTest::newRow("two files") << QStringList{"held.afg", "changed.afg"}
+                                   << "Set/loop/channel\tField\theld.afg\tchanged.afg";
+        QTest::newRow("a file and the board")
+            << QStringList{"--port", "SIMULATOR", "--board", "48", "changed.afg"}
+            << "Set/loop/channel\tField\tchanged.afg\tboard 048 on SIMULATOR";
+        QTest::newRow("a file and the defaults")
+            << QStringList{"--board", "48", "%1/changed.afg", "--defaults"}
+            << "Set/loop/channel\tField\t%1/changed.afg\tdefaults of board 048";
+    }
+    void diffHeaderOnATerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, header);
+        CliBench b;
+        prepareCaliBoards(b);
+        const QString folder = QDir::current().path();
+        arguments.replaceInStrings("%1", folder);
+        arguments.prepend("diff");
+        const test::CliRun piped = CliBench::run(arguments);
+        const test::CliRun terminal = CliBench::run(arguments, false, true);
+        QCOMPARE(piped.code, 1);
+        QCOMPARE(terminal.code, 1);
+        QVERIFY(!piped.out.isEmpty());
+        QVERIFY(!piped.out.startsWith("Set/loop/channel"));
+        QCOMPARE(terminal.out, header.arg(folder) + '\n' + piped.out);
+        QCOMPARE(CliBench::run({"diff", "held.afg", "held.afg"}, false, true).out, QString());
+    }
+
+    // A file a command makes goes, with "-o -", to standard output byte for byte, the same as
+    // into a file; every message goes to standard error then, and no file is made.
+    void standardOutputGetsTheFile_data() {
+        QTest::addColumn<QStringList>("arguments"); // without -o
+        QTest::addColumn<QString>("err");
+        const QStringList read{"read", "--port", "SIMULATOR", "--board"};
+        QTest::newRow("read of a Watchdog board")
+            << read + QStringList{"253"} << "Serial number: S2530\nRevision: T\n";
+        QTest::newRow("read of a SensorInterface2 board")
+            << read + QStringList{"97"} << "Serial number: S0970\nRevision: T\n";
+        QTest::newRow("read of a SensorInterface board")
+            << read + QStringList{"2"} << "Serial number: S0020\n";
+        QTest::newRow("export") << QStringList{"export", "--board", "48", "held.afg"} << "";
+    }
+    void standardOutputGetsTheFile() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, err);
+        CliBench b;
+        prepareCaliBoards(b);
+        const QStringList before = QDir().entryList(QDir::Files);
+        const test::CliRun r = CliBench::run(arguments + QStringList{"-o", "-"});
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QDir().entryList(QDir::Files), before);
+        QCOMPARE(CliBench::run(arguments + QStringList{"-o", "file"}).code, 0);
+        QCOMPARE(r.bytes, contents("file"));
+        QVERIFY(r.bytes.size() > 300);
+    }
+
+    // A parameter file is no text: "-o -" does not write it onto a terminal, and asks nothing.
+    void noParameterFileOntoATerminal() {
+        CliBench b;
+        const test::CliRun r = CliBench::run(
+            {"read", "--port", "SIMULATOR", "--board", "253", "-o", "-"}, false, true);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QString("The file is no text: -o - writes it into a pipe or a file, not "
+                                "onto the terminal\n"));
+        QCOMPARE(r.bytes, QByteArray());
+        QVERIFY(simulatorBus().commandLog().isEmpty());
+    }
+
+    // Without -o a command picks the name (a read names its file after the board, an export
+    // as the editor does) and never replaces a file of that name unless --force is given; a
+    // file named with -o is replaced, as cp and curl -o do.
+    void filesAreReplacedOnlyWhenNamedOrForced_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("serial"); // of board 253; "" its own
+        QTest::addColumn<QString>("existing");  // a file there before; "" none
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("file"); // the file the command makes
+        QTest::addColumn<QString>("said"); // the last line: %1 the folder
+        const QStringList read{"read", "--port", "SIMULATOR", "--board", "253"};
+        const QStringList exportScript{"export", "--board", "253", "w.wfg"};
+        QTest::newRow("read names its file after the board")
+            << read << QByteArray() << "" << 0 << "253_S2530.wfg"
+            << "Saved %1/253_S2530.wfg";
+        QTest::newRow("read leaves a file of that name alone")
+            << read << QByteArray() << "253_S2530.wfg" << 2 << "253_S2530.wfg"
+            << "%1/253_S2530.wfg exists already: --force replaces it, -o names another file";
+        QTest::newRow("read replaces it with --force")
+            << read + QStringList{"--force"} << QByteArray() << "253_S2530.wfg" << 0
+            << "253_S2530.wfg"
+            << "Saved %1/253_S2530.wfg";
+        QTest::newRow("read replaces the file -o names")
+            << read + QStringList{"-o", "w.wfg"} << QByteArray() << "w.wfg" << 0 << "w.wfg"
+            << "Saved w.wfg";
+        QTest::newRow("a serial number that is no file name")
+            << read << QByteArray("1/4 *") << "" << 0 << "253_1_4__.wfg"
+            << "Saved %1/253_1_4__.wfg";
+        QTest::newRow("export names its script as the editor does")
+            << exportScript << QByteArray() << "" << 0 << "Board_253.conf"
+            << "Wrote %1/Board_253.conf";
+        QTest::newRow("export leaves a script of that name alone")
+            << exportScript << QByteArray() << "Board_253.conf" << 2 << "Board_253.conf"
+            << "%1/Board_253.conf exists already: --force replaces it, -o names another file";
+        QTest::newRow("export replaces it with --force")
+            << exportScript + QStringList{"--force"} << QByteArray() << "Board_253.conf" << 0
+            << "Board_253.conf"
+            << "Wrote %1/Board_253.conf";
+        QTest::newRow("export replaces the file -o names")
+            << exportScript + QStringList{"-o", "s.conf"} << QByteArray() << "s.conf" << 0
+            << "s.conf"
+            << "Wrote s.conf";
+    }
+    void filesAreReplacedOnlyWhenNamedOrForced() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, serial);
+        QFETCH(QString, existing);
+        QFETCH(int, code);
+        QFETCH(QString, file);
+        QFETCH(QString, said);
+        CliBench b;
+        b.file("w.wfg", test::defaultsAt(253));
+        if (!serial.isEmpty())
+            simulatorBus().addBoard(253, serial, 'T');
+        if (!existing.isEmpty())
+            b.file(existing, "old");
+        simulatorBus().clearCommandLog();
+        const test::CliRun r = CliBench::run(arguments);
+        QCOMPARE(r.code, code);
+        const QString folder = QDir::current().path();
+        const QString lastLine = (code == 0 ? r.out : r.err).section('\n', -2, -2);
+        QCOMPARE(lastLine, said.arg(folder));
+        if (code != 0) {
+            QCOMPARE(contents(file), QByteArray("old"));
+            // Refused once the name was known: nothing read beyond the serial number.
+            QVERIFY(simulatorBus().commandsTo(253).size() <= 2);
+            return;
+        }
+        const QByteArray made = contents(file);
+        if (arguments.first() == "read")
+            QCOMPARE(made.size(), test::familyAt(253).file->size);
+        else
+            QVERIFY(made.startsWith("CW253 F "));
     }
 
     void progressOnlyOnATerminal() {

@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(CliBench::run({"diff", "--board", board, a, a}).out, QString());
         QCOMPARE(CliBench::run({"diff", "--board", board, "--defaults", a}).out, QString());
         test::CliRun r = CliBench::run({"diff", "--board", board, a, changed});
-        QCOMPARE(r.code, 0);
+        QCOMPARE(r.code, 1);
         QCOMPARE(r.out, line + '\n');
         // Two files alone: the family from their names.
         QCOMPARE(CliBench::run({"diff", a, changed}).out, line + '\n');
@@ -468,7 +468,7 @@ private slots:
         const QString line = "Set 1 Loop 0\tSetpoint Temp\t0.00 %\t50.00 %\n";
         QCOMPARE(CliBench::run({"diff", "backup.ssg", "changed.ssg"}).out, line);
         r = CliBench::run(QStringList{"diff"} + board + QStringList{"backup.ssg"});
-        QCOMPARE(r.code, 0);
+        QCOMPARE(r.code, 1);
         QCOMPARE(r.out, line);
         QCOMPARE(CliBench::run(QStringList{"diff"} + board + QStringList{"changed.ssg"}).out,
                  QString());

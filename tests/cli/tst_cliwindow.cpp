@@ -8,6 +8,7 @@
 #include "clibench.h"
 #include "editorbench.h"
 #include "editors/valveeditor.h"
+#include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
 #include "quietoffscreen.h"
@@ -47,6 +48,15 @@ class TestCliWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // The version the package carries, which "Info" shows.
+    void versionIsWhatInfoShows() {
+        const test::CliRun r = CliBench::run({"--version"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("stelvar-cli %1\n").arg(QLatin1String(Version)));
+        QCOMPARE(r.err, QString());
+        QVERIFY(CliBench::run({"--help"}).out.contains("stelvar-cli --version"));
+    }
+
     void initTestCase() { dropOffscreenPlatformNotes(); }
 
     void exportIsTheWindowsDownloadToFile_data() {
@@ -80,7 +90,7 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         const QString script = scriptFileName(addressText(address));
-        QCOMPARE(r.out, "Wrote " + script + '\n');
+        QCOMPARE(r.out, "Wrote " + c.path(script) + '\n');
         QCOMPARE(contents(c.path(script)), window);
         // No board was asked anything.
         QVERIFY(simulatorBus().commandLog().isEmpty());
