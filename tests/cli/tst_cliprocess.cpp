@@ -1,11 +1,12 @@
 // The stelvar-cli executable as a script runs it: "SIMULATOR" with no pseudo-terminal
 // anywhere, stelvar-boardsim on a pseudo-terminal with a board that keeps one write wrongly
 // (and the history that records it) and with a silent board, standard error quiet when it is
-// no terminal, and the exit codes.
+// no terminal, standard output a pipe or a terminal, and the exit codes.
 
 #include "boardsimprocess.h"
 #include "catalog.h"
 #include "families.h"
+#include "pseudoterminal.h"
 #include "recordfile.h"
 
 #include <QProcess>
@@ -21,10 +22,16 @@ struct Result {
     int code = -1;
     QString out;
     QString err;
+    QByteArray bytes; // standard output as it came
 };
 
-Result runCli(const QStringList& arguments, const QString& folder) {
+// terminal: the process's standard output is a pseudo-terminal (what came there waits on its
+// other side).
+Result runCli(const QStringList& arguments, const QString& folder,
+              test::PseudoTerminal* terminal = nullptr) {
     QProcess p;
+    if (terminal)
+        p.setStandardOutputFile(terminal->slavePath());
     p.setWorkingDirectory(folder);
     // The service history of the program's writes goes to the test's folder, not the user's.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -33,9 +40,9 @@ Result runCli(const QStringList& arguments, const QString& folder) {
     p.start(QStringLiteral(STELVAR_CLI), arguments);
     if (!p.waitForFinished(120000))
         p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 QString watchdogDefaults(const QTemporaryDir& dir) {
@@ -161,6 +168,59 @@ private slots:
         // It stopped in its first pass, which asks each of the 84 addresses once.
         const qsizetype heard = commands();
         QVERIFY2(heard < 84, qPrintable(QString::number(heard)));
+    }
+
+    // Standard output a pipe or a terminal: diff names its sides on a terminal only; a
+    // parameter file goes into a pipe byte for byte, onto a terminal not at all.
+    void standardOutputPipeOrTerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out"); // "FILE": the bytes of held.wfg
+        QTest::addColumn<QString>("err");
+        const QStringList diff{"diff", "held.wfg", "changed.wfg"};
+        const QByteArray line = "-\tOutput 1 (Modem)\tno\tyes\n";
+        QTest::newRow("diff into a pipe") << diff << false << 1 << line << "";
+        QTest::newRow("diff onto a terminal")
+            << diff << true << 1 << "Set/loop/channel\tField\theld.wfg\tchanged.wfg\n" + line << "";
+        const QStringList read{"read", "--port", "SIMULATOR", "--board", "253", "-o", "-"};
+        QTest::newRow("read -o - into a pipe")
+            << read << false << 0 << QByteArray("FILE") << "Serial number: S2530\nRevision: T\n";
+        QTest::newRow("read -o - onto a terminal")
+            << read << true << 2 << QByteArray()
+            << "The file is no text: -o - writes it into a pipe or a file, not onto the "
+               "terminal\n";
+    }
+    void standardOutputPipeOrTerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, terminal);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QString, err);
+        QTemporaryDir dir;
+        QVERIFY(
+            runCli({"read", "--port", "SIMULATOR", "--board", "253", "-o", "held.wfg"}, dir.path())
+                .code == 0);
+        QFile held(dir.filePath("held.wfg"));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        const QByteArray heldBytes = held.readAll();
+        QByteArray changed = heldBytes;
+        for (const ParameterField& f :
+             familyDescriptor(Family::Watchdog)->fields(boardForAddress(253)))
+            if (f.name == "Output 1 (Modem)")
+                changed[f.bytes.offset] = 1;
+        QVERIFY(writeFileAtomically(dir.filePath("changed.wfg"), changed));
+        if (out == "FILE")
+            out = heldBytes;
+
+        test::PseudoTerminal pty;
+        if (terminal && !pty.ok())
+            QSKIP("no pseudo-terminal here");
+        const Result r = runCli(arguments, dir.path(), terminal ? &pty : nullptr);
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.code, code);
+        // The terminal passes on what came to it in its own time: wait for as much as is due.
+        QCOMPARE(terminal ? pty.read(20000, int(out.size())) : r.bytes, out);
     }
 
     void exitCodes() {
