@@ -124,7 +124,7 @@ int diffSets(const QStringList& arguments, Console& console) {
 
     const ParameterFields fields = family.fields(t.board);
     const Differences d = compareSets(fields, sets.at(0), sets.at(1));
-    if (d.fields.isEmpty() && d.identity.isEmpty())
+    if (d.isEmpty())
         return Success;
     // A reader at a terminal learns which side is which; a pipe gets the lines alone.
     if (console.outIsTerminal)
