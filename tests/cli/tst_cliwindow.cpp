@@ -112,6 +112,8 @@ private slots:
         QCOMPARE(r.code, 2);
         QCOMPARE(r.err, QString("Freeze protection temperature -45.0 °C is not between -40 and 60 "
                                 "°C, nothing was written to the controller\n"));
+        // Nor is a script: none is left behind, not even an empty one.
+        QVERIFY(!QFile::exists(c.path(scriptFileName(addressText(253)))));
     }
 
     // A write whose read-back finds a block the board kept wrongly is a failure, and the
