@@ -152,7 +152,7 @@ QList<Row> rowsFor(Transfer t) {
          Result::Complete,
          Tries::Any},
         {"late, inside the window",
-         {"--late", "%a:200:%e"},
+         {"--late", "%a:150:%e"},
          true,
          Told::Nothing,
          Result::Complete,

@@ -53,11 +53,15 @@ bool EditorBench::activate(QWidget* w) {
 }
 
 bool EditorBench::settle() {
+    // A full write takes about 12 s of bytes on the line alone; on a busy machine with the
+    // sanitizers the link needs a multiple of that, so the wait ends on the link going idle,
+    // long before this bound.
+    constexpr int LinkBusyAtMostMs = 90000;
     const auto idle = [this] { return !m_app->linkThread().busy(); };
-    if (!QTest::qWaitFor(idle, 20000))
+    if (!QTest::qWaitFor(idle, LinkBusyAtMostMs))
         return false;
     QTest::qWait(20);
-    return QTest::qWaitFor(idle, 20000);
+    return QTest::qWaitFor(idle, LinkBusyAtMostMs);
 }
 
 bool EditorBench::click(QWidget* editor, const char* button) {

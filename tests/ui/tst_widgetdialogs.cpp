@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +48,33 @@ protected:
 private:
     OwnDialogReturn m_tracker;
 };
+
+// True once the file dialog lists the files of folder (it holds one at least).
+bool folderShown(QFileDialog* dialog, const QString& folder) {
+    const auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    const QModelIndex index = model->index(folder);
+    return index.isValid() && model->rowCount(index) > 0;
+}
+
+// Types a name into the file dialog's name box as a user does: once the folder is shown and
+// the box has the focus. The dialog lists its folder on a thread of its own and then selects
+// what the box names, which would replace a name given before. Sets *done once the dialog
+// takes the name for the file expected.
+void typeName(QFileDialog* dialog, const QString& folder, const QString& name,
+              const QString& expected, bool* done) {
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameBox);
+    QTRY_VERIFY(folderShown(dialog, folder));
+    nameBox->setFocus();
+    QTRY_VERIFY(nameBox->hasFocus());
+    nameBox->selectAll();
+    QTest::keyClicks(nameBox, name);
+    QTRY_COMPARE(dialog->selectedFiles(), QStringList{expected});
+    *done = true;
+}
 
 bool makeActive(QWidget* w) {
     w->show();
@@ -181,12 +210,13 @@ void TestWidgetDialogs::fileDialog() {
                    .arg(fileDialog->nameFilters().join(";;"), fileDialog->defaultSuffix(),
                         fileDialog->directory().absolutePath())
                    .arg(modalDialogDepth());
-        if (typed.isEmpty()) {
-            fileDialog->reject();
-        } else {
-            fileDialog->selectFile(typed);
+        bool typedIn = false;
+        if (!typed.isEmpty())
+            typeName(fileDialog, dir.path(), typed, dir.filePath(chosen), &typedIn);
+        if (typedIn)
             QMetaObject::invokeMethod(fileDialog, "accept");
-        }
+        else
+            fileDialog->reject();
     });
     const QString result = save ? m_dialogs.saveFileName(request) : m_dialogs.openFileName(request);
     QCOMPARE(seen, QStringLiteral("%1|Konfigurationsdateien (*.ssg)|ssg|%2|1")

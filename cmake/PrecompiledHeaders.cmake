@@ -1,0 +1,118 @@
+# Precompiled headers: the Qt and standard headers nearly every file includes are compiled
+# once and reused by every target whose compiler flags match, which GCC requires to the letter
+# (the same definitions; with -Winvalid-pch it says when it cannot use one). A test's Qt
+# definitions name its folder, so the suites share one set per folder and kind (with or
+# without widgets). Targets with definitions of their own compile their headers themselves.
+#
+# stelvar_share_precompiled_headers() at the end of the top-level CMakeLists.txt assigns them
+# to every target of the build, so adding a target or a suite needs nothing further.
+
+set(STELVAR_PCH_CORE
+    <QByteArray> <QString> <QStringList> <QList> <QObject> <QFile> <QDir> <QFileInfo>
+    <array> <functional> <memory> <optional> <vector>)
+set(STELVAR_PCH_WIDGETS
+    ${STELVAR_PCH_CORE}
+    <QApplication> <QWidget> <QLabel> <QPushButton> <QLineEdit> <QComboBox> <QCheckBox>
+    <QTableWidget> <QVBoxLayout>)
+set(STELVAR_PCH_TEST <QTest> <QSignalSpy> <QTemporaryDir>)
+
+# True in out when target links lib, directly or through the libraries it links.
+function(stelvar_links target lib out)
+    set(seen "")
+    set(queue ${target})
+    set(found FALSE)
+    while(queue)
+        list(POP_FRONT queue t)
+        if(t IN_LIST seen OR NOT TARGET ${t})
+            continue()
+        endif()
+        list(APPEND seen ${t})
+        if(t STREQUAL lib)
+            set(found TRUE)
+            break()
+        endif()
+        get_target_property(type ${t} TYPE)
+        set(deps "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${t} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND deps ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND deps ${interface})
+        endif()
+        foreach(d IN LISTS deps)
+            if(NOT d MATCHES "^\\$<" AND TARGET ${d})
+                get_target_property(aliased ${d} ALIASED_TARGET)
+                if(aliased)
+                    set(d ${aliased})
+                endif()
+                list(APPEND queue ${d})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(stelvar_collect_targets dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        stelvar_collect_targets(${sub} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(stelvar_share_precompiled_headers)
+    stelvar_collect_targets(${PROJECT_SOURCE_DIR} targets)
+    # The two libraries with most files hold the headers for the rest.
+    target_precompile_headers(stelvar_core PRIVATE ${STELVAR_PCH_CORE})
+    target_precompile_headers(stelvar_ui PRIVATE ${STELVAR_PCH_WIDGETS})
+    set(groups "")
+    foreach(t IN LISTS targets)
+        get_target_property(type ${t} TYPE)
+        if(t MATCHES "^stelvar_(core|ui)$" OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
+            continue()
+        endif()
+        get_target_property(own ${t} COMPILE_DEFINITIONS)
+        if(own)
+            continue()
+        endif()
+        stelvar_links(${t} Qt6::Widgets widgets)
+        stelvar_links(${t} Qt6::Test test)
+        stelvar_links(${t} stelvar_core core)
+        if(test)
+            get_target_property(dir ${t} SOURCE_DIR)
+            string(MAKE_C_IDENTIFIER "${dir}_${widgets}" key)
+            list(APPEND groups ${key})
+            set(members_${key} ${members_${key}} ${t})
+            set(widgets_${key} ${widgets})
+        elseif(widgets)
+            target_precompile_headers(${t} REUSE_FROM stelvar_ui)
+        elseif(core)
+            target_precompile_headers(${t} REUSE_FROM stelvar_core)
+        endif()
+    endforeach()
+    # The first suite of a folder and kind compiles the headers for the others. Compiling them
+    # costs about as much as compiling five suites saves (16 s against 3 s a suite, with the
+    # sanitizers and debug information), so only folders with more suites share them.
+    list(REMOVE_DUPLICATES groups)
+    foreach(key IN LISTS groups)
+        list(LENGTH members_${key} count)
+        if(count LESS 6)
+            continue()
+        endif()
+        list(POP_FRONT members_${key} host)
+        if(widgets_${key})
+            target_precompile_headers(${host} PRIVATE ${STELVAR_PCH_WIDGETS} ${STELVAR_PCH_TEST})
+        else()
+            target_precompile_headers(${host} PRIVATE ${STELVAR_PCH_CORE} ${STELVAR_PCH_TEST})
+        endif()
+        foreach(t IN LISTS members_${key})
+            target_precompile_headers(${t} REUSE_FROM ${host})
+        endforeach()
+    endforeach()
+endfunction()
