@@ -21,7 +21,7 @@ constexpr char WindowCaption[] = "Cali Setup";
 constexpr int LoopGridColumns = 6;
 constexpr int LoopGridRows = 29;
 constexpr int LoopGridTitleWidth = 80;
-constexpr int LoopGridColumnWidth = 60;
+constexpr int LoopGridColumnWidth = 66; // the room right of the panels, shared by five
 constexpr int LoopGridRowHeight = 16;
 
 namespace looprow {

@@ -176,6 +176,12 @@ QString MainWindow::portStatusText() const {
     case PortState::Closed:
         break;
     }
+    // With a port chosen and none open (the first start, or back from the editors), the line
+    // says what to do next.
+    if (m_app.settings.portChosen())
+        return fromBytes(m_app.settings.portName) +
+               QStringLiteral(": closed \u2014 choose a board under Controller, or scan the bus "
+                              "under Instrument");
     return fromBytes(m_app.settings.portName) + QStringLiteral(": closed");
 }
 

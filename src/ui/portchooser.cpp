@@ -71,7 +71,8 @@ void PortChooser::fill(const QString& select, bool keepTyped) {
 }
 
 void PortChooser::activated() {
-    fill(fromBytes(m_app.settings.portName), false);
+    // The port in use shows, a typed one (not in the list) too, so that OK keeps it.
+    fill(m_app.settings.portChosen() ? fromBytes(m_app.settings.portName) : QString(), true);
 }
 
 void PortChooser::refresh() {

@@ -69,7 +69,8 @@ private slots:
         QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
 
         // Each grid is as big as its cells: 5 pixels plus every column and row with its line.
-        QCOMPARE(child("loopGrid")->size(), QSize(5 + 81 + 5 * 61, 5 + 29 * 17));
+        // The loop columns take all the room up to the window's right margin (929).
+        QCOMPARE(child("loopGrid")->size(), QSize(5 + 81 + 5 * 67, 5 + 29 * 17));
         QCOMPARE(child("analogGrid")->size(), QSize(5 + 21 + 71 + 3 * 41, 5 + 9 * 25));
         QCOMPARE(child("loopGrid")->pos(), QPoint(508, 8));
         QCOMPARE(child("analogGrid")->pos(), QPoint(8, 24));
@@ -142,8 +143,9 @@ private slots:
         }
         QCOMPARE(child("loadButton")->mapTo(w, QPoint(0, 0)).x(), 148);
         QCOMPARE(child("closeButton")->mapTo(w, QPoint(0, 0)).x(), 836);
-        // The progress strip of a transfer fits between the trace and the buttons.
-        QWidget* strip = child("transferProgress");
+        // The status line (a transfer's progress, how a job ended) fits between the trace and
+        // the buttons.
+        QWidget* strip = child("transferStatus");
         QVERIFY(strip->mapTo(w, QPoint(0, strip->height())).y() <= 696);
         QVERIFY(strip->mapTo(w, QPoint(0, 0)).y() >= 452 + 205);
     }

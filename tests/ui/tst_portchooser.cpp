@@ -35,7 +35,10 @@ void TestPortChooser::portChooserPreselectsStoredPort_data() {
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QString>("selected");
     QTest::newRow("present") << QByteArray("COM3") << QStringList{"COM4", "COM3"} << "COM3";
-    QTest::newRow("absent") << QByteArray("COM3") << QStringList{"COM4", "COM30"} << "";
+    // A port not listed (typed earlier, or an adapter unplugged) shows as typed.
+    QTest::newRow("absent") << QByteArray("COM3") << QStringList{"COM4", "COM30"} << "COM3";
+    QTest::newRow("typed pseudo-terminal")
+        << QByteArray("/dev/pts/77") << QStringList{"COM1"} << "/dev/pts/77";
     QTest::newRow("none stored") << QByteArray("none") << QStringList{"COM1"} << "";
     QTest::newRow("sorted as text")
         << QByteArray("COM10") << QStringList{"COM2", "COM10", "COM1"} << "COM10";
@@ -59,7 +62,7 @@ void TestPortChooser::portChooserPreselectsStoredPort() {
     for (const QString& name : extra)
         QVERIFY2(listed.contains(name), qPrintable(name));
     QCOMPARE(portBox()->currentText(), selected);
-    QCOMPARE(portBox()->currentIndex() >= 0, !selected.isEmpty());
+    QCOMPARE(portBox()->currentIndex() >= 0, extra.contains(selected));
 }
 
 void TestPortChooser::portChooserStoresChoice_data() {
@@ -128,6 +131,13 @@ void TestPortChooser::portChooserStoresChoice() {
     QCOMPARE(m_dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(m_dialogs->messages.first().icon, MessageIcon::Information);
+    // The status line says what to do next.
+    QCOMPARE(m_app->mainWindow()->findChild<QLabel*>("portStatus")->text(),
+             fromBytes(stored) + QStringLiteral(": closed \u2014 choose a board under "
+                                                "Controller, or scan the bus under Instrument"));
+    // Opened again, the chooser shows the port chosen, also a typed one.
+    openPortChooser();
+    QCOMPARE(portBox()->currentText(), fromBytes(stored));
 }
 
 void TestPortChooser::portChooserLeavesSettingsWithoutChoice_data() {

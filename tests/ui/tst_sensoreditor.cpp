@@ -150,7 +150,10 @@ void TestSensorEditor::activationShowsTheBoardsEntry() {
 void TestSensorEditor::fixedCaptionsAndSize() {
     SensorEditor* w = open(2);
     QVERIFY(w);
-    QCOMPARE(w->size(), QSize(SensorEditor::DesignWidth, SensorEditor::DesignHeight));
+    // The design's height; wider than the design's width where the range list needs it to
+    // show its longest text whole ("... in Unipolar Mode").
+    QCOMPARE(w->height(), SensorEditor::DesignHeight);
+    QVERIFY(w->width() >= SensorEditor::DesignWidth);
     // Nothing is cut off at that size.
     QVERIFY(w->minimumSizeHint().width() <= w->width());
     QVERIFY(w->minimumSizeHint().height() <= w->height());

@@ -251,8 +251,11 @@ void CaliEditor::revisionChosen(char revision) {
 }
 
 void CaliEditor::loadDefaults() {
-    setDefaults(m.parameters);
-    fill();
+    replaceUndoably(QStringLiteral("Default values set"), [&] {
+        setDefaults(m.parameters);
+        fill();
+        return true;
+    });
 }
 
 QByteArray CaliEditor::parameterImage() const {
@@ -271,7 +274,7 @@ QByteArray CaliEditor::boardSerialNumber() const {
 }
 
 void CaliEditor::loadFile() {
-    const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
+    const QString path = askParameterFileToOpen();
     // A failed load leaves the window as it was, without a refill.
     if (!path.isEmpty() &&
         !loadParameterFile(path, [&] { return loadParameters(m.parameters, path); }))
@@ -280,9 +283,9 @@ void CaliEditor::loadFile() {
 }
 
 void CaliEditor::saveFile() {
-    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ParameterFile));
+    const QString path = askParameterFileToSave();
     if (!path.isEmpty())
-        showOutcome(saveParameters(m.parameters, path));
+        saveParameterFile(path, [&] { return saveParameters(m.parameters, path); });
 }
 
 void CaliEditor::readBoard() {
@@ -290,7 +293,8 @@ void CaliEditor::readBoard() {
     runTransfer(
         {QStringLiteral("read from controller"), readCommandCount(),
          QStringLiteral("Transfer cancelled. The parameter set holds what was read "
-                        "before the cancel.")},
+                        "before the cancel."),
+         TransferKind::Read},
         [read](Exchange& ex) { return cali::readBoard(ex, *read); },
         [this, read](const Outcome&) {
             m.parameters = *read;
@@ -308,7 +312,8 @@ void CaliEditor::exportScript() {
     const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("download to file"), writeCommandCount(),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
-                     .arg(file)},
+                     .arg(file),
+                 TransferKind::Download},
                 [set = m.parameters](Exchange& ex) { return cali::exportScript(ex, set); });
 }
 

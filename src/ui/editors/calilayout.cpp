@@ -122,12 +122,19 @@ void CaliEditor::buildWindow() {
     }
     m_sc->setCaptions(scCaptions);
     m_so->setCaptions(soCaptions);
+    // The board documentation names these buttons so; the tooltips say what they do.
     m_sc->sendButton()->setText(QStringLiteral("btnSendSC"));
+    m_sc->sendButton()->setToolTip(
+        QStringLiteral("Sends the control bits to the board now (the SC command shown above)"));
     m_so->sendButton()->setText(QStringLiteral("btnSendSO"));
+    m_so->sendButton()->setToolTip(
+        QStringLiteral("Sends the output bits to the board now (the SO command shown above)"));
     m_sc->setGeometry(88, 264, 201, 185);
     m_so->setGeometry(296, 264, 201, 185);
     for (OutputPanel* panel : {m_sc, m_so}) {
-        panel->layout()->setContentsMargins(4, 2, 4, 2);
+        // Narrow side margins: the longest captions ("Analog Control Span Gas Flow") take
+        // all of the panel's width.
+        panel->layout()->setContentsMargins(1, 2, 1, 2);
         panel->commandLabel()->setFont(pointFont(panel->commandLabel()->font(), FontPoints, false));
     }
 
@@ -145,7 +152,8 @@ void CaliEditor::buildWindow() {
     m_resetTCorrButton->setObjectName(QStringLiteral("resetTCorrButton"));
     m_resetTCorrButton->setAutoDefault(false);
     m_resetTCorrButton->setGeometry(512, 632, 289, 25);
-    placedLabel(QStringLiteral("<68>"), this, 828, 640, "versionMark");
+    placedLabel(QStringLiteral("<68>"), this, 828, 640, "versionMark")
+        ->setToolTip(QStringLiteral("The mark of this window in the board documentation"));
     m_setPointTrace = placedLabel(QStringLiteral("lblTest"), this, 656, 664, "setPointTrace");
     m_setPointTrace->setMinimumWidth(240);
     m_setPointTrace->adjustSize();
@@ -340,9 +348,10 @@ void CaliEditor::buildTransferBar() {
         b->setFixedSize(right - buttons[k].left, 25);
         *buttons[k].button = b;
     }
-    // The progress of a transfer shows just above the buttons, in the strip between the trace
-    // and the foot, so the window keeps its size.
-    QWidget* strip = bar->cancelButton()->parentWidget();
+    // The status line (a transfer's progress, how a job ended) shows just above the buttons, in
+    // the strip between the trace and the foot, so the window keeps its size.
+    bar->placeChangedMarkerBeside();
+    QWidget* strip = bar->statusArea();
     if (auto* barColumn = qobject_cast<QBoxLayout*>(bar->layout())) {
         const int at = barColumn->indexOf(strip);
         if (at > 0)

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -45,6 +46,8 @@ Sensor2Editor::Sensor2Editor(StelvarApp& app, QWidget* parent)
     setWindowTitle(QStringLiteral("SensorInterface2"));
     buildWindow();
     resize(WidthWithEC - 2, qMax(DesignHeight, minimumSizeHint().height()));
+    // The first fill of a board sizes the window for its type.
+    m_ecShown.reset();
 }
 
 void Sensor2Editor::beginActivation(bool fresh) {
@@ -127,7 +130,15 @@ void Sensor2Editor::fillBoardType() {
     const BoardTypeInfo& info = m.boardInfo();
     const bool ec = info.ecPanel;
     m_ec->setVisible(ec);
-    resize(ec ? WidthWithEC : WidthWithoutEC, height());
+    // The width follows the "EC" panel when it comes or goes (another board type), never at
+    // an ordinary refill: Enter in a field must not resize the window under the pointer.
+    if (m_ecShown != ec) {
+        m_ecShown = ec;
+        // The least size without the panel counts from now on, not the one with it.
+        if (layout())
+            layout()->activate();
+        resize(ec ? WidthWithEC : WidthWithoutEC, height());
+    }
     m_tabs->setTabVisible(m_tabs->indexOf(m_heatersTab), info.heatersTab);
     m_tabs->setTabVisible(m_tabs->indexOf(m_pidTab), info.pidTab);
     m_boardIndexSelector->setMaximum(info.maxBoardIndex);
@@ -139,6 +150,8 @@ void Sensor2Editor::fillBoardType() {
         ecCaptions[size_t(k - 1)] = ecOutputCaption(k);
     }
     m_so->setCaptions(so);
+    // The designed width, wider where the board type's captions need it (a larger font).
+    m_so->setFixedWidth(qMax(SideColumnWidth, m_so->widthForCaptions()));
     if (ec)
         m_ec->setCaptions(ecCaptions);
 }
@@ -298,8 +311,11 @@ void Sensor2Editor::showHeater(int heater) {
 }
 
 void Sensor2Editor::loadDefaults() {
-    m.setDefaults();
-    fill();
+    replaceUndoably(QStringLiteral("Default values set"), [&] {
+        m.setDefaults();
+        fill();
+        return true;
+    });
 }
 
 QByteArray Sensor2Editor::parameterImage() const {
@@ -332,16 +348,16 @@ BoardRef Sensor2Editor::currentBoard() const {
 }
 
 void Sensor2Editor::loadFile() {
-    const QString path = dialogs().openFileName(FileDialogRequest::forKind(DataSetFile));
+    const QString path = askParameterFileToOpen();
     if (!path.isEmpty())
         loadParameterFile(path, [&] { return loadDataSets(m, path); });
     fill();
 }
 
 void Sensor2Editor::saveFile() {
-    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(DataSetFile));
+    const QString path = askParameterFileToSave();
     if (!path.isEmpty())
-        showOutcome(saveDataSets(m, path));
+        saveParameterFile(path, [&] { return saveDataSets(m, path); });
 }
 
 void Sensor2Editor::readBoard() {
@@ -349,7 +365,8 @@ void Sensor2Editor::readBoard() {
     runTransfer(
         {QStringLiteral("Read all from controller"), readCommandCount(m),
          QStringLiteral("Transfer cancelled. The data sets hold what was read before the "
-                        "cancel.")},
+                        "cancel."),
+         TransferKind::Read},
         [read](Exchange& ex) { return sensor2::readBoard(ex, *read); },
         [this, read](const Outcome&) {
             m.dataSets = read->dataSets;
@@ -372,7 +389,8 @@ void Sensor2Editor::exportScript() {
     const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("Download to file"), writeCommandCount(m, WriteScope::Full),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
-                     .arg(file)},
+                     .arg(file),
+                 TransferKind::Download},
                 [set = m](Exchange& ex) { return sensor2::exportScript(ex, set); });
 }
 

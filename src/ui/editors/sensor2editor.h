@@ -11,6 +11,7 @@
 #include "widgets/fieldgroup.h"
 
 #include <QList>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,8 @@ public:
     QByteArray parameterImage() const override;
     void replaceParameters(const QByteArray& image) override;
     QByteArray boardSerialNumber() const override;
+    // "Default" sets the serial number to 00000; its undo brings the one before back.
+    void restoreSerialNumber(const QByteArray& serial) override { m.serialNumber = serial; }
     BoardRef currentBoard() const override;
 
 protected:
@@ -106,6 +109,7 @@ private:
 
     sensor2::Sensor2Model m;
     bool m_deltaMode = false;          // borders edited as deltas to the set-point
+    std::optional<bool> m_ecShown;     // whether the window was last sized for the "EC" panel
     QLineEdit* m_keepTextOf = nullptr; // the gain edit being typed in keeps its text
 
     // The set-point, the borders as values and as deltas, steps, deltas, the delta interval and

@@ -137,8 +137,11 @@ void SensorEditor::showChannel(int channel) {
 }
 
 void SensorEditor::loadDefaults() {
-    m.setDefaults();
-    fill();
+    replaceUndoably(QStringLiteral("Default values set"), [&] {
+        m.setDefaults();
+        fill();
+        return true;
+    });
 }
 
 QByteArray SensorEditor::parameterImage() const {
@@ -158,16 +161,16 @@ QByteArray SensorEditor::boardSerialNumber() const {
 }
 
 void SensorEditor::loadFile() {
-    const QString path = dialogs().openFileName(FileDialogRequest::forKind(ParameterFile));
+    const QString path = askParameterFileToOpen();
     if (!path.isEmpty())
         loadParameterFile(path, [&] { return loadParameterSet(m, path); });
     fill();
 }
 
 void SensorEditor::saveFile() {
-    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ParameterFile));
+    const QString path = askParameterFileToSave();
     if (!path.isEmpty())
-        showOutcome(saveParameterSet(m, path));
+        saveParameterFile(path, [&] { return saveParameterSet(m, path); });
 }
 
 void SensorEditor::readBoard() {
@@ -175,7 +178,7 @@ void SensorEditor::readBoard() {
     // cancelled read leaves it as it was, with nothing to tell.
     auto read = std::make_shared<ParameterSet>(m.set);
     runTransfer(
-        {QStringLiteral("read from controller"), readCommandCount(), QString()},
+        {QStringLiteral("read from controller"), readCommandCount(), QString(), TransferKind::Read},
         [read](Exchange& ex) { return sensor::readBoard(ex, *read); },
         [this, read](const Outcome& outcome) {
             if (!outcome.ok())
@@ -198,7 +201,8 @@ void SensorEditor::exportScript() {
     const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QStringLiteral("Download to file"), writeCommandCount(),
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
-                     .arg(file)},
+                     .arg(file),
+                 TransferKind::Download},
                 [set = m.set](Exchange& ex) { return sensor::exportScript(ex, set); });
 }
 

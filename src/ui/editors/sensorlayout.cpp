@@ -170,9 +170,9 @@ QWidget* SensorEditor::buildChannelEditor() {
     m_rangeList->setObjectName(QStringLiteral("rangeList"));
     for (const char* text : RangeTexts)
         m_rangeList->addItem(QLatin1String(text));
-    // The list's texts are long: the closed list shows their start, the open one all of them.
-    m_rangeList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_rangeList->setMinimumContentsLength(22);
+    // The list is as wide as its longest text ("... in Unipolar Mode"): a range cut short
+    // reads as another one.
+    m_rangeList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_rangeList->view()->setMinimumWidth(m_rangeList->view()->sizeHintForColumn(0) + 24);
     m_sfEdit = newEdit(group, "sfEdit", 50);
     m_averageEdit = newEdit(group, "averageEdit", 50);

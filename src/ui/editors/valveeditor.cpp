@@ -226,8 +226,11 @@ void ValveEditor::revisionChosen(char revision) {
 }
 
 void ValveEditor::loadDefaults() {
-    m.setDefaults();
-    fill();
+    replaceUndoably(QStringLiteral("Default values set"), [&] {
+        m.setDefaults();
+        fill();
+        return true;
+    });
 }
 
 QByteArray ValveEditor::parameterImage() const {
@@ -247,16 +250,16 @@ QByteArray ValveEditor::boardSerialNumber() const {
 }
 
 void ValveEditor::loadFile() {
-    const QString path = dialogs().openFileName(FileDialogRequest::forKind(ValveFile));
+    const QString path = askParameterFileToOpen();
     if (!path.isEmpty())
         loadParameterFile(path, [&] { return loadParameterSet(m, path); });
     fill();
 }
 
 void ValveEditor::saveFile() {
-    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(ValveFile));
+    const QString path = askParameterFileToSave();
     if (!path.isEmpty())
-        showOutcome(saveParameterSet(m, path));
+        saveParameterFile(path, [&] { return saveParameterSet(m, path); });
 }
 
 void ValveEditor::readBoard() {
@@ -264,7 +267,7 @@ void ValveEditor::readBoard() {
     // and a cancelled read leaves it as it was, with nothing to tell.
     auto read = std::make_shared<ParameterSet>(m.set);
     runTransfer(
-        {QStringLiteral("Read from controller"), readCommandCount(), QString()},
+        {QStringLiteral("Read from controller"), readCommandCount(), QString(), TransferKind::Read},
         [read](Exchange& ex) { return valve::readBoard(ex, *read); },
         [this, read](const Outcome& outcome) {
             if (!outcome.ok())
@@ -283,9 +286,9 @@ void ValveEditor::writeBoard() {
 
 void ValveEditor::exportScript() {
     const QString file = scriptFile(exchange().addressText()).path;
-    runTransfer(
-        {QStringLiteral("Download to file"), writeCommandCount(), CancelledExport.arg(file)},
-        [set = m.set](Exchange& ex) { return valve::exportScript(ex, set); });
+    runTransfer({QStringLiteral("Download to file"), writeCommandCount(), CancelledExport.arg(file),
+                 TransferKind::Download},
+                [set = m.set](Exchange& ex) { return valve::exportScript(ex, set); });
 }
 
 void ValveEditor::writeSerialNumber() {

@@ -122,8 +122,11 @@ void WatchdogEditor::revisionChosen(char revision) {
 }
 
 void WatchdogEditor::loadDefaults() {
-    m.setDefaults();
-    fill();
+    replaceUndoably(QStringLiteral("Default values set"), [&] {
+        m.setDefaults();
+        fill();
+        return true;
+    });
 }
 
 QByteArray WatchdogEditor::parameterImage() const {
@@ -143,16 +146,16 @@ QByteArray WatchdogEditor::boardSerialNumber() const {
 }
 
 void WatchdogEditor::loadFile() {
-    const QString path = dialogs().openFileName(FileDialogRequest::forKind(WatchdogFile));
+    const QString path = askParameterFileToOpen();
     if (!path.isEmpty())
         loadParameterFile(path, [&] { return loadParameters(m, path); });
     fill();
 }
 
 void WatchdogEditor::saveFile() {
-    const QString path = dialogs().saveFileName(FileDialogRequest::forKind(WatchdogFile));
+    const QString path = askParameterFileToSave();
     if (!path.isEmpty())
-        showOutcome(saveParameters(m, path));
+        saveParameterFile(path, [&] { return saveParameters(m, path); });
 }
 
 void WatchdogEditor::readBoard() {
@@ -160,7 +163,8 @@ void WatchdogEditor::readBoard() {
     runTransfer(
         {QLatin1String(caption::ReadButton), ReadCommandCount,
          QStringLiteral("Transfer cancelled. The parameter set holds what was read "
-                        "before the cancel.")},
+                        "before the cancel."),
+         TransferKind::Read},
         [read](Exchange& ex) { return watchdog::readBoard(ex, *read); },
         [this, read](const Outcome&) {
             m.set = *read;
@@ -180,7 +184,8 @@ void WatchdogEditor::exportScript() {
     const QString file = scriptFile(exchange().addressText()).path;
     runTransfer({QLatin1String(caption::ScriptButton), WriteCommandCount,
                  QStringLiteral("Transfer cancelled. The file %1 holds only part of the commands.")
-                     .arg(file)},
+                     .arg(file),
+                 TransferKind::Download},
                 [set = m.set](Exchange& ex) { return watchdog::exportScript(ex, set); });
 }
 

@@ -33,10 +33,14 @@ BorderBand::Row BorderBand::addRow(const QString& caption, const QString& name, 
     row.caption->setObjectName(name + QStringLiteral("Caption"));
     row.text = new QLabel(this);
     row.text->setObjectName(name + QStringLiteral("Text"));
-    // The conversion text is long; it is cut at the window's edge and shown whole in the tool
-    // tip.
+    // The conversion text is long and changes with every value: it keeps room for the longest
+    // the board gives (also with a larger font), so that the window holds still and no text is
+    // cut; the tooltip shows it as well.
     row.text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row.text->setFont(smallFont(row.text->font()));
+    row.text->setMinimumWidth(row.text->fontMetrics().horizontalAdvance(
+                                  QStringLiteral("-1000.0  grdC 10.00 V 65535 MSB: 255 LSB: 255")) +
+                              4);
     row.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_grid->addWidget(row.caption, m_nextRow, 0);
     m_grid->addWidget(row.absolute, m_nextRow, 1);

@@ -163,7 +163,7 @@ void CompareWindow::pick(int column, Source source) {
         clearColumn(column);
         break;
     case File: {
-        const QString path = dialogs().openFileName(FileDialogRequest::forKind(*m_family.file));
+        const QString path = m_editor.askParameterFileToOpen();
         if (path.isEmpty())
             break; // the column keeps what it showed
         QByteArray image;
@@ -358,7 +358,8 @@ void CompareWindow::takeFromColumn(int column, bool all) {
     }
     if (!changed)
         return;
-    m_editor.replaceParameters(image);
+    m_editor.replaceParametersUndoably(
+        image, QStringLiteral("Taken from column %1").arg(m_columns[size_t(column)].caption));
     refresh();
 }
 

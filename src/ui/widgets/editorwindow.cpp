@@ -2,6 +2,7 @@
 
 #include "bytes.h"
 #include "families.h"
+#include "folders.h"
 #include "link/boardmemory.h"
 #include "link/seriallink.h"
 #include "stelvarapp.h"
@@ -16,11 +17,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
+#include <QShortcut>
 
 namespace stelvar {
 namespace {
@@ -97,6 +103,9 @@ EditorWindow::EditorWindow(StelvarApp& app, const FamilyDescriptor& family, QWid
       m_exchange(std::make_shared<Exchange>(app.linkThread().link(), *family.profile)) {
     m_board.family = family.family;
     connect(&app.linkThread(), &LinkThread::busyChanged, this, &EditorWindow::setBusy);
+    // In an edit, Ctrl+Z undoes its typing first, as everywhere.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    connect(undoKey, &QShortcut::activated, this, &EditorWindow::undo);
 }
 
 EditorWindow::~EditorWindow() {
@@ -199,6 +208,12 @@ void EditorWindow::queueClosePort() {
 void EditorWindow::runActivation() {
     m_activationWaiting = false;
     const bool fresh = std::exchange(m_freshPending, false);
+    if (fresh) {
+        // Another board (or the first): what was written, saved or undone belongs to the set
+        // of the one before.
+        m_baseline.reset();
+        m_undoSteps.clear();
+    }
     m_app.setPortOwner(this);
     beginActivation(fresh);
 
@@ -273,20 +288,28 @@ LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done don
     m_transfer = job;
     if (m_transferBar)
         m_transferBar->showProgress(transfer.title, job);
+    QElapsedTimer clock;
+    clock.start();
     connect(job, &LinkJob::finished, this,
-            [this, job, transfer, done = std::move(done)](const Outcome& outcome) {
+            [this, job, transfer, clock, done = std::move(done)](const Outcome& outcome) {
+                const qint64 elapsed = clock.elapsed();
                 m_transfer = nullptr;
                 if (m_transferBar)
                     m_transferBar->hideProgress();
                 // A write is recorded however it ended, also when the window went away.
                 // It keeps the message the user is told of its end (a cancel's, or the
                 // lost port's said on the way).
-                if (std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {}))
+                std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {});
+                if (write)
                     recordWrite(
                         write->record, write->image, outcome,
                         recordedMessage(outcome, transfer.cancelledText, job->reportedTexts()));
                 if (job->isAbandoned())
                     return;
+                // The set written is the board's now; what the user changed meanwhile shows
+                // as changed.
+                if (write && outcome.ok() && transfer.kind == TransferKind::Write)
+                    takeAsBaseline(write->image, "write");
                 if (outcome.wasCancelled()) {
                     if (!transfer.cancelledText.isEmpty())
                         showMessage(infoMessage(transfer.cancelledText));
@@ -295,6 +318,9 @@ LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done don
                 }
                 if (done)
                     done(outcome);
+                if (outcome.ok() && transfer.kind == TransferKind::Read)
+                    takeAsBaseline(parameterImage(), "read");
+                showTransferEnd(transfer, job, outcome, elapsed);
                 emit transferEnded(outcome);
             });
     return job;
@@ -316,7 +342,12 @@ LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work w
     r.boardIndex = testSet;
     r.kind = kind;
     r.imageSuffix = QLatin1String(m_family.file->suffix);
-    LinkJob* job = runTransfer(transfer, std::move(work), std::move(done));
+    Transfer told = transfer;
+    told.kind = kind == WriteKind::Full           ? TransferKind::Write
+                : kind == WriteKind::Test         ? TransferKind::TestWrite
+                : kind == WriteKind::SerialNumber ? TransferKind::SerialNumberWrite
+                                                  : transfer.kind;
+    LinkJob* job = runTransfer(told, std::move(work), std::move(done));
     if (job)
         m_pendingWrite = std::move(write);
     return job;
@@ -356,20 +387,12 @@ EditorWindow::readParameterImage(std::function<void(const Outcome&, const QByteA
     return runTransfer(
         {QStringLiteral("Read from controller"),
          m_family.readCommands ? m_family.readCommands(board) : 0,
-         QStringLiteral("Transfer cancelled.")},
+         QStringLiteral("Transfer cancelled."), TransferKind::Other},
         [read = m_family.read, board, image](Exchange& ex) { return read(ex, board, *image); },
         [image, done = std::move(done)](const Outcome& outcome) {
             if (done)
                 done(outcome, *image);
         });
-}
-
-bool EditorWindow::loadParameterFile(const QString& path, const std::function<Outcome()>& load) {
-    Outcome loaded = refuseOtherFamilysFile(m_family, path);
-    if (loaded.ok())
-        loaded = load();
-    showOutcome(loaded);
-    return loaded.ok();
 }
 
 void EditorWindow::openCompare() {
@@ -447,6 +470,8 @@ void EditorWindow::setTransferBar(TransferBar* bar) {
     // Both wait while a job runs: the set they show or take may be the one on its way.
     addTransferButton(m_compareButton);
     addTransferButton(m_historyButton);
+    // Undo waits too: a read would take the set back over the undone one.
+    addTransferButton(bar->undoButton());
     connect(m_compareButton, &QPushButton::clicked, this, &EditorWindow::openCompare);
     connect(m_historyButton, &QPushButton::clicked, this, &EditorWindow::openHistory);
 }

@@ -42,6 +42,16 @@ class StelvarApp;
 class TraceView;
 class TransferBar;
 
+// What a transfer does, for the word the transfer bar says when it has ended.
+enum class TransferKind {
+    Read,              // "Read: 656 blocks in 7.2 s"
+    Write,             // "Written: 785 commands in 8.1 s, all acknowledged"
+    TestWrite,         // the test write of one data set
+    SerialNumberWrite, // serial number and revision
+    Download,          // "Download: /path/Board_097.conf (784 lines)"
+    Other,             // a test command with progress
+};
+
 // How an edit hands its text to the model.
 enum class TakeInputOn {
     LeaveOrEnter,    // leaving the edit, or releasing Enter in it
@@ -93,6 +103,26 @@ public:
     void openHistory();
     QPushButton* compareButton() const { return m_compareButton; }
     QPushButton* historyButton() const { return m_historyButton; }
+    TransferBar* transferBar() const { return m_transferBar; }
+
+    // Puts the set of a file image in place of the editor's (replaceParameters) as one step
+    // the user can undo; the transfer bar says told, with "Undo".
+    void replaceParametersUndoably(const QByteArray& image, const QString& told);
+    // Brings back the set (and serial number) from before the last whole-set action: "Default",
+    // "Load", a history load, a take from Compare. False when there is none or a job runs.
+    bool undo();
+    bool canUndo() const { return !m_undoSteps.isEmpty(); }
+
+    // The file dialogs of the family's parameter file, starting in the folder the user took
+    // a file of this family from (or saved one to) last, else where the family's dialogs
+    // start. The save refuses a name that is only an extension (".afg"), which would make a
+    // hidden file, with a message. Empty: cancelled or refused.
+    QString askParameterFileToOpen();
+    QString askParameterFileToSave();
+
+    // The words of the changed marker: "changed since the last write" and the like; empty
+    // while the set was neither written, saved, loaded nor read.
+    QString changedState() const;
 
 signals:
     // A transfer of this editor has ended and its messages have been shown.
@@ -119,6 +149,7 @@ protected:
         QString title;
         int commands = 0;
         QString cancelledText;
+        TransferKind kind = TransferKind::Other;
     };
     using Work = std::function<Outcome(Exchange& ex)>;
     using Done = std::function<void(const Outcome& outcome)>;
@@ -158,7 +189,12 @@ protected:
     public:
         explicit Filling(EditorWindow& editor)
             : m_editor(editor), m_was(std::exchange(editor.m_filling, true)) {}
-        ~Filling() { m_editor.m_filling = m_was; }
+        // Every fill shows the set as it is now: the changed marker follows it.
+        ~Filling() {
+            m_editor.m_filling = m_was;
+            if (!m_was)
+                m_editor.showWhetherChanged();
+        }
         Filling(const Filling&) = delete;
         Filling& operator=(const Filling&) = delete;
 
@@ -174,7 +210,17 @@ protected:
     // "Load" of the parameter file at path: another family's file is refused; any other goes
     // to load, the family's load into the editor's set, which changes nothing when it fails.
     // The message shows. True when the set was loaded.
+    // A load that worked can be undone, and the set counts as unchanged since it.
     bool loadParameterFile(const QString& path, const std::function<Outcome()>& load);
+    // "Save" of the parameter set to path through save, the family's save; the message shows.
+    // A save that worked is told in the transfer bar, and the set counts as unchanged since it.
+    bool saveParameterFile(const QString& path, const std::function<Outcome()>& save);
+    // Runs action, which replaces the whole set ("Default"); when it returns true, the set from
+    // before is kept for undo and the transfer bar says told, with "Undo".
+    void replaceUndoably(const QString& told, const std::function<bool()>& action);
+    // Puts back the serial number an undo brings back with the set (the editors whose
+    // "Default" resets it).
+    virtual void restoreSerialNumber(const QByteArray& serial) { Q_UNUSED(serial); }
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -189,6 +235,11 @@ private:
     void queueClosePort();
     void setBusy(bool busy);
     void detachFromWidgets();
+    void showTransferEnd(const Transfer& transfer, const LinkJob* job, const Outcome& outcome,
+                         qint64 elapsedMs);
+    // The set now counts as unchanged since `since` ("write", "save", "load", "read").
+    void takeAsBaseline(const QByteArray& image, const char* since);
+    void showWhetherChanged();
     void recordWrite(const HistoryRecord& pending, const QByteArray& image, const Outcome& outcome,
                      const QString& message);
 
@@ -216,6 +267,19 @@ private:
         QByteArray image;
     };
     std::optional<PendingWrite> m_pendingWrite;
+    // The set as last written, saved, loaded or read, for the changed marker.
+    struct Baseline {
+        QByteArray image;
+        const char* since = "";
+    };
+    std::optional<Baseline> m_baseline;
+    // What an undo brings back, the newest last.
+    struct UndoStep {
+        QByteArray image;
+        QByteArray serialNumber;
+        QString told;
+    };
+    QList<UndoStep> m_undoSteps;
     QList<TimedTraceLine> m_transferTrace;
 };
 

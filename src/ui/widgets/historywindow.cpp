@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -137,15 +138,16 @@ bool HistoryWindow::selectedImage(QByteArray& image) {
 void HistoryWindow::loadIntoEditor() {
     QByteArray image;
     if (selectedImage(image))
-        m_editor.replaceParameters(image);
+        m_editor.replaceParametersUndoably(
+            image, QStringLiteral("Loaded from the history: %1")
+                       .arg(QLocale().toString(selected()->time, QLocale::ShortFormat)));
 }
 
 void HistoryWindow::saveAsFile() {
     QByteArray image;
     if (!selectedImage(image))
         return;
-    const QString path =
-        dialogs().saveFileName(FileDialogRequest::forKind(*m_editor.family().file));
+    const QString path = m_editor.askParameterFileToSave();
     if (path.isEmpty())
         return;
     QString error;

@@ -66,4 +66,13 @@ void OutputPanel::showCommand(const QByteArray& command) {
     m_command->setText(fromBytes(command).trimmed());
 }
 
+int OutputPanel::widthForCaptions() const {
+    int widest = m_send->sizeHint().width();
+    for (const QCheckBox* box : m_boxes)
+        widest = qMax(widest, box->sizeHint().width());
+    const QMargins inner = layout()->contentsMargins();
+    const QMargins frame = contentsMargins();
+    return widest + inner.left() + inner.right() + frame.left() + frame.right() + 2 * 2;
+}
+
 } // namespace stelvar

@@ -20,6 +20,8 @@ public:
 
     // captions[0] is output 1.
     void setCaptions(const std::array<QString, 8>& captions);
+    // The width the panel needs to show its captions and its send button whole.
+    int widthForCaptions() const;
     void setBits(const std::array<bool, 8>& bits);
     std::array<bool, 8> bits() const;
     // The command, shown without its carriage return.
