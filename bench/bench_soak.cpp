@@ -441,7 +441,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        if (samples.size() < 3) {
+        if (sampleNames.last() != QLatin1String("end")) {
             samples << processSample();
             sampleNames << QStringLiteral("end");
         }
