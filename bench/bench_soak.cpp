@@ -173,6 +173,15 @@ bool warmUp(StelvarApp& app, std::initializer_list<int> addresses) {
     return waitFor([&] { return !app.portOwner() && !app.linkThread().busy(); }, 10000);
 }
 
+ProcessSample sampleOf(StelvarApp& app) {
+    ProcessSample s = processSample();
+    s.widgets = int(QApplication::allWidgets().size());
+    s.objects = int(app.linkThread().findChildren<QObject*>().size());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        s.objects += 1 + int(w->findChildren<QObject*>().size());
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -273,7 +282,7 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 if (n == 0 || n == 100 || (n == 2 * SegmentLength && total < 300)) {
-                    samples << processSample();
+                    samples << sampleOf(app);
                     sampleNames << (n == 0 ? QStringLiteral("start")
                                            : QStringLiteral("after %1").arg(n));
                 }
@@ -436,13 +445,13 @@ int main(int argc, char** argv) {
                     // The end: a simulator as at the other samples.
                     if (!sim.start({}, log, memories))
                         return 1;
-                    samples << processSample();
+                    samples << sampleOf(app);
                     sampleNames << QStringLiteral("end");
                 }
             }
         }
         if (sampleNames.last() != QLatin1String("end")) {
-            samples << processSample();
+            samples << sampleOf(app);
             sampleNames << QStringLiteral("end");
         }
         sim.stop();
@@ -470,9 +479,9 @@ int main(int argc, char** argv) {
                 healthy.transfers, healthy.wall, healthy.wire,
                 healthy.wire > 0 ? healthy.wall / healthy.wire : 0.0);
     for (int i = 0; i < samples.size(); ++i)
-        std::printf("%-10s resident %7.1f MB, %3d file descriptors\n",
+        std::printf("%-10s resident %7.1f MB, %3d file descriptors, %4d widgets, %5d objects\n",
                     qPrintable(sampleNames.at(i)), samples.at(i).residentKb / 1024.0,
-                    samples.at(i).descriptors);
+                    samples.at(i).descriptors, samples.at(i).widgets, samples.at(i).objects);
     const double growthMb = (samples.last().residentKb - samples.first().residentKb) / 1024.0;
     const int fdGrowth = samples.last().descriptors - samples.first().descriptors;
     std::printf("growth: %.1f MB resident, %d file descriptors (from the middle sample to the end: "
@@ -482,8 +491,12 @@ int main(int argc, char** argv) {
     std::printf("service history: %d records, %d writes done\n", records, writesDone);
     for (const QString& note : std::as_const(notes))
         std::printf("%s\n", qPrintable(note));
+    const int widgetGrowth = samples.last().widgets - samples.first().widgets;
+    const int objectGrowth = samples.last().objects - samples.first().objects;
+    std::printf("widgets %+d, objects %+d\n", widgetGrowth, objectGrowth);
     const bool passed = failedChecks == 0 && asRequired == total && growthMb <= 5.0 &&
-                        fdGrowth == 0 && records == writesDone;
+                        fdGrowth == 0 && widgetGrowth <= 0 && objectGrowth <= 0 &&
+                        records == writesDone;
     std::printf("%s\n", passed ? "PASSED" : "FAILED");
     return passed ? 0 : 1;
 }

@@ -15,6 +15,10 @@ namespace stelvar::bench {
 struct ProcessSample {
     qint64 residentKb = 0;
     int descriptors = 0;
+    // What a leak in the windows would grow: widgets, and the objects (timers, jobs, models)
+    // under the program's windows and its link thread.
+    int widgets = 0;
+    int objects = 0;
 };
 
 // From /proc (Linux).
