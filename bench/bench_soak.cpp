@@ -174,6 +174,9 @@ bool warmUp(StelvarApp& app, std::initializer_list<int> addresses) {
 }
 
 ProcessSample sampleOf(StelvarApp& app) {
+    // Jobs that have ended go at the next return to the event loop: counted, they would be
+    // growth of a moment.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ProcessSample s = processSample();
     s.widgets = int(QApplication::allWidgets().size());
     s.objects = int(app.linkThread().findChildren<QObject*>().size());
