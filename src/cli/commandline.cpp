@@ -37,6 +37,13 @@ CommandLine::CommandLine(const char* name, const QString& description, const QSt
                                            "editor's trace shows them."),
                             QStringLiteral("FILE")});
     }
+    if (options & History)
+        m_parser.addOption({QStringLiteral("history"),
+                            QStringLiteral("The folder of the service history (a team's shared "
+                                           "folder); without it the folder in the environment "
+                                           "variable STELVAR_HISTORY, else the one chosen in "
+                                           "the program."),
+                            QStringLiteral("DIR")});
 }
 
 QString CommandLine::helpText() const {
@@ -71,6 +78,13 @@ std::optional<int> CommandLine::parse(const QStringList& arguments, Console& con
             QStringLiteral("stelvar-cli %1 takes %2\n%3")
                 .arg(m_name, m_usage.isEmpty() ? QStringLiteral("no arguments") : m_usage, again));
         return UsageOrFileError;
+    }
+    if (m_options & History) {
+        const QString folder = m_parser.isSet(QStringLiteral("history"))
+                                   ? m_parser.value(QStringLiteral("history"))
+                                   : qEnvironmentVariable("STELVAR_HISTORY");
+        if (!folder.isEmpty())
+            m_historyFolder.emplace(folder);
     }
     if (m_output)
         return m_output->begin(console);

@@ -5,6 +5,7 @@
 #include "catalog.h"
 #include "cli.h"
 #include "family.h"
+#include "servicehistory.h"
 
 #include <QCommandLineParser>
 #include <optional>
@@ -24,8 +25,9 @@ struct Target {
 class CommandLine {
 public:
     // The shared options a command takes: --board; --port with --baud and --trace; whether
-    // --port must be given.
-    enum Option { Board = 1, Port = 2, PortRequired = 4 };
+    // --port must be given; --history for the commands that record or list writes (without
+    // it the folder in STELVAR_HISTORY, else the program's).
+    enum Option { Board = 1, Port = 2, PortRequired = 4, History = 8 };
 
     // usage: what follows "stelvar-cli <name> [options]" ("FILE").
     CommandLine(const char* name, const QString& description, const QString& usage, int options,
@@ -71,6 +73,8 @@ private:
     QCommandLineParser m_parser;
     QList<std::pair<QString, QString>> m_examples;
     OutputFile* m_output = nullptr;
+    // The history folder of --history or STELVAR_HISTORY, for as long as the command runs.
+    std::optional<HistoryRootScope> m_historyFolder;
 };
 
 // A parameter file as the editor's "Load" takes it (another family's file is refused). The exit

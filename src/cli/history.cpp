@@ -37,7 +37,7 @@ int listHistory(const QStringList& arguments, Console& console) {
                                   "as the editor's \"History\" does: time, write, outcome, "
                                   "message, serial number, revision, port, family and the "
                                   "record's parameter file, tab-separated."),
-                   {}, CommandLine::Board, 0, 0);
+                   {}, CommandLine::Board | CommandLine::History, 0, 0);
     const QCommandLineOption serial(QStringLiteral("sn"),
                                     QStringLiteral("Only the writes to the board of this serial "
                                                    "number."),

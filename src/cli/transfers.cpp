@@ -157,7 +157,8 @@ int writeBoard(const QStringList& arguments, Console& console) {
                                   "--test the test write of one data set where the family has "
                                   "one. Then reads the written memory blocks back and lists "
                                   "every block whose bytes differ from what was written."),
-                   QStringLiteral("FILE"), CommandLine::Board | CommandLine::PortRequired, 1, 1);
+                   QStringLiteral("FILE"),
+                   CommandLine::Board | CommandLine::PortRequired | CommandLine::History, 1, 1);
     const QCommandLineOption test(QStringLiteral("test"),
                                   QStringLiteral("The test write of data set SET (0-15) in place "
                                                  "of the full write."),
@@ -290,7 +291,7 @@ int serialNumber(const QStringList& arguments, Console& console) {
     CommandLine cl("sn",
                    QStringLiteral("Reads the board's serial number and revision, or writes them "
                                   "with --set."),
-                   {}, CommandLine::Board | CommandLine::PortRequired, 0, 0);
+                   {}, CommandLine::Board | CommandLine::PortRequired | CommandLine::History, 0, 0);
     const QCommandLineOption setOption(
         QStringLiteral("set"),
         QStringLiteral("Writes this serial number of at most five characters, as the board "

@@ -1,6 +1,7 @@
 #include "servicehistory.h"
 
 #include "bytes.h"
+#include "folders.h"
 #include "recordfile.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 #include <optional>
@@ -22,6 +24,11 @@ QString& rootOverride() {
 
 constexpr char MetadataSuffix[] = ".json";
 constexpr char TraceSuffix[] = ".trace";
+constexpr char ChosenFolderKey[] = "History/folder";
+
+QString userSettingsPath() {
+    return QDir(userConfigFolder()).filePath(QStringLiteral("Stelvar.ini"));
+}
 
 const char* statusText(Status s) {
     switch (s) {
@@ -131,7 +138,27 @@ std::optional<HistoryRecord> readRecord(const QString& metadataPath) {
     r.message = o.value(QLatin1String("message")).toString();
     r.imageSuffix = o.value(QLatin1String("imageSuffix")).toString();
     r.metadataPath = metadataPath;
+    // Records written before the sizes were kept only need their files to be there.
+    const auto whole = [&o](const QString& path, const char* sizeKey) {
+        const QFileInfo file(path);
+        const QJsonValue size = o.value(QLatin1String(sizeKey));
+        return file.isFile() && (size.isUndefined() || file.size() == size.toInteger(-1));
+    };
+    if (!whole(r.imagePath(), "imageSize") || !whole(r.tracePath(), "traceSize"))
+        return std::nullopt;
     return r;
+}
+
+// Claims stem + suffix for this writer by creating it: exclusive, so of two programs writing
+// into a shared folder at the same moment only one gets a name. False when the name is
+// taken; error is set when the file cannot be created at all.
+bool claimFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    if (!QFileInfo::exists(path) && error)
+        *error = file.errorString();
+    return false;
 }
 
 } // namespace
@@ -167,17 +194,53 @@ QString HistoryRecord::tracePath() const {
     return stemOf(metadataPath) + QLatin1String(TraceSuffix);
 }
 
-QString historyRoot() {
-    if (!rootOverride().isEmpty())
-        return rootOverride();
+QString defaultHistoryRoot() {
     // The program's own data folder, named after the program so that the command line (an
     // application of another name) writes and reads the same records.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Stelvar/history");
 }
 
+QString historyRoot() {
+    if (!rootOverride().isEmpty())
+        return rootOverride();
+    const QString chosen = chosenHistoryFolder();
+    return chosen.isEmpty() ? defaultHistoryRoot() : chosen;
+}
+
 void setHistoryRoot(const QString& folder) {
     rootOverride() = folder;
+}
+
+QString chosenHistoryFolder() {
+    const QString path = userSettingsPath();
+    if (!QFileInfo::exists(path))
+        return {};
+    return QSettings(path, QSettings::IniFormat).value(QLatin1String(ChosenFolderKey)).toString();
+}
+
+bool chooseHistoryFolder(const QString& folder, QString* error) {
+    QSettings settings(userSettingsPath(), QSettings::IniFormat);
+    const QString clean = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+    if (clean.isEmpty() || clean == QDir::cleanPath(defaultHistoryRoot()))
+        settings.remove(QLatin1String(ChosenFolderKey));
+    else
+        settings.setValue(QLatin1String(ChosenFolderKey), clean);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error =
+            QStringLiteral("Cannot write %1").arg(QDir::toNativeSeparators(userSettingsPath()));
+    return false;
+}
+
+HistoryRootScope::HistoryRootScope(const QString& folder) : m_previous(rootOverride()) {
+    setHistoryRoot(folder);
+}
+
+HistoryRootScope::~HistoryRootScope() {
+    setHistoryRoot(m_previous);
 }
 
 bool writeHistoryRecord(HistoryRecord& record, const QByteArray& image, const QByteArray& trace,
@@ -189,14 +252,24 @@ bool writeHistoryRecord(HistoryRecord& record, const QByteArray& image, const QB
             *error = QStringLiteral("Cannot create the folder %1").arg(folder);
         return false;
     }
-    // Two writes within one millisecond (a script) get stems of their own.
+    // Two writes within one millisecond (a script, two programs on a shared folder) get stems
+    // of their own: the first free one this writer could create.
     const QString base = folder + QLatin1Char('/') +
                          record.time.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) +
                          QLatin1String(kindKey(record.kind));
     QString stem = base;
-    for (int n = 2; QFileInfo::exists(stem + QLatin1String(MetadataSuffix)); ++n)
+    for (int n = 2;; ++n) {
+        record.metadataPath = stem + QLatin1String(MetadataSuffix);
+        QString claimError;
+        if (claimFile(record.imagePath(), &claimError))
+            break;
+        if (!claimError.isEmpty()) {
+            if (error)
+                *error = claimError;
+            return false;
+        }
         stem = base + QLatin1Char('-') + QString::number(n);
-    record.metadataPath = stem + QLatin1String(MetadataSuffix);
+    }
 
     QJsonObject o;
     o.insert(QLatin1String("time"), record.time.toString(Qt::ISODateWithMs));
@@ -212,9 +285,17 @@ bool writeHistoryRecord(HistoryRecord& record, const QByteArray& image, const QB
     o.insert(QLatin1String("outcome"), QLatin1String(statusText(record.status)));
     o.insert(QLatin1String("message"), record.message);
     o.insert(QLatin1String("imageSuffix"), record.imageSuffix);
-    return writeFileAtomically(record.imagePath(), image, error) &&
-           writeFileAtomically(record.tracePath(), trace, error) &&
-           writeFileAtomically(record.metadataPath, QJsonDocument(o).toJson(), error);
+    o.insert(QLatin1String("imageSize"), image.size());
+    o.insert(QLatin1String("traceSize"), trace.size());
+    // The claimed name is ours alone: the parameter file replaces the empty one atomically.
+    if (writeFileAtomically(record.imagePath(), image, error) &&
+        writeFileAtomically(record.tracePath(), trace, error) &&
+        writeFileAtomically(record.metadataPath, QJsonDocument(o).toJson(), error))
+        return true;
+    // What was written of a record that cannot be whole only takes room.
+    QFile::remove(record.tracePath());
+    QFile::remove(record.imagePath());
+    return false;
 }
 
 QList<HistoryRecord> historyOf(int address, const QByteArray& serialNumber) {

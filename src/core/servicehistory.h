@@ -6,10 +6,14 @@
 // command line's "history" list them.
 //
 // The records live in the program's data folder (the same for the program and the command
-// line), one folder per address and serial number ("history/097/S0970"). A record is three
-// files with one stem: the metadata (.json), the set as the family's parameter file (its
-// suffix, so the file loads as any other), and the trace (.trace, the trace file's form). Each
-// is written atomically; the metadata last, so a record is listed only once it is whole.
+// line) or in a folder the user chose, often a network folder a whole team shares; one folder
+// per address and serial number ("history/097/S0970"). A record is three files with one stem:
+// the metadata (.json), the set as the family's parameter file (its suffix, so the file loads
+// as any other), and the trace (.trace, the trace file's form). Several programs may record
+// into one folder at the same moment: a writer claims its stem by creating the parameter file
+// exclusively, so no two writers share one. Each file is written atomically, the metadata last
+// with the sizes of the other two, so a record is listed only once it is whole; one a power
+// cut left half-written is not listed at all.
 
 #include "outcome.h"
 
@@ -52,10 +56,33 @@ struct HistoryRecord {
 QString recordedMessage(const Outcome& outcome, const QString& cancelledText,
                         const QStringList& toldOnTheWay);
 
-// The folder the records live in: the program's data folder + "/history", unless set.
+// The folder the records live in: the one set for this run (setHistoryRoot), else the one the
+// user chose (chosenHistoryFolder), else the program's data folder + "/history".
 QString historyRoot();
-// Sets another folder (tests, a service laptop's shared folder); empty: the default again.
+// Sets another folder for this run (tests, the command line's --history); empty: the user's
+// choice or the default again.
 void setHistoryRoot(const QString& folder);
+// The program's data folder + "/history": where the records go unless another is chosen.
+QString defaultHistoryRoot();
+
+// The folder the user chose for the records, kept per user in Stelvar.ini of the user's
+// configuration folder (the settings file is a fixed record without room for it); empty when
+// none is chosen. Choosing the default folder or an empty one goes back to the default.
+QString chosenHistoryFolder();
+bool chooseHistoryFolder(const QString& folder, QString* error = nullptr);
+
+// Sets the folder for this run as long as it lives, then the one set before (a command's
+// --history, in a process that may run several commands).
+class HistoryRootScope {
+public:
+    explicit HistoryRootScope(const QString& folder);
+    ~HistoryRootScope();
+    HistoryRootScope(const HistoryRootScope&) = delete;
+    HistoryRootScope& operator=(const HistoryRootScope&) = delete;
+
+private:
+    QString m_previous;
+};
 
 // Writes the record with its image and trace (lines already in the trace file's form).
 // record.metadataPath is set to where it went. False with the file system's text.
@@ -64,7 +91,8 @@ bool writeHistoryRecord(HistoryRecord& record, const QByteArray& image, const QB
 
 // The records of the board at address, newest first; with a serial number only those of
 // that board (a serial number of dashes or blanks, which boards answer when they have none,
-// counts as not known). Records whose metadata cannot be read are left out.
+// counts as not known). Records that are not whole are left out: metadata that cannot be
+// read, a parameter file or trace that is missing or not of the size the metadata gives.
 QList<HistoryRecord> historyOf(int address, const QByteArray& serialNumber = {});
 
 // The image or trace file of a record. False with the file system's text.

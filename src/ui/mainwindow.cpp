@@ -3,15 +3,18 @@
 #include "boardchooser.h"
 #include "bytes.h"
 #include "families.h"
+#include "folders.h"
 #include "infowindow.h"
 #include "instrumentview.h"
 #include "link/linkthread.h"
 #include "pictures.h"
 #include "portchooser.h"
+#include "servicehistory.h"
 #include "stelvarapp.h"
 #include "widgets/userdialogs.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +49,8 @@ MainWindow::MainWindow(StelvarApp& app) : m_app(app) {
     file->addAction(QStringLiteral("&RS232"), this,
                     [this] { StelvarApp::showWindow(m_app.portChooser()); })
         ->setObjectName(QStringLiteral("portAction"));
+    file->addAction(QStringLiteral("&History folder\u2026"), this, &MainWindow::chooseHistory)
+        ->setObjectName(QStringLiteral("historyFolderAction"));
     file->addAction(QStringLiteral("E&xit"), this, &QWidget::close)
         ->setObjectName(QStringLiteral("exitAction"));
     menu->addAction(QStringLiteral("&Controller"), this,
@@ -144,6 +149,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     showOutcome(writeSettingsFile(m_app.settings));
     event->accept();
     emit m_app.mainWindowClosed();
+}
+
+void MainWindow::chooseHistory() {
+    const QString folder = dialogs().folderName(QStringLiteral("History folder"), historyRoot());
+    if (folder.isEmpty())
+        return;
+    // A folder that cannot be written (a network folder not mounted, no rights) would lose
+    // every record from now on; the history stays where it is.
+    QDir().mkpath(folder);
+    QString error;
+    if (!canWriteInFolder(folder))
+        error = QStringLiteral("The folder %1 cannot be written.")
+                    .arg(QDir::toNativeSeparators(folder));
+    else if (chooseHistoryFolder(folder, &error))
+        return;
+    showMessage(errorMessage(error + QStringLiteral("\nThe service history stays in %1.")
+                                         .arg(QDir::toNativeSeparators(historyRoot()))));
 }
 
 void MainWindow::settingsActivation() {

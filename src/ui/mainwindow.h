@@ -58,6 +58,8 @@ protected:
 private:
     // With a settings file: read it and show its port. Without: open the port chooser.
     void settingsActivation();
+    // Asks for the folder of the service history (a team's shared folder) and keeps it.
+    void chooseHistory();
     void setPortState(PortState state, const QString& device);
     void showCentral(QWidget* widget);
     void scanEnded(const ScanResult& result);

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cstring>
 
 using namespace stelvar;
@@ -87,6 +88,60 @@ private slots:
         QCOMPARE(written.readAll(), set);
         // Only the board of a serial number.
         QCOMPARE(CliBench::run({"history", "--board", "97", "--sn", "S0970"}).out.count('\n'), 1);
+    }
+
+    // The history's folder: --history, else STELVAR_HISTORY, for the commands that record
+    // ("write", "sn") and the one that lists; after the command the folder is as before.
+    void historyFolderFromOptionOrEnvironment_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("--history") << "option"
+                                   << ""
+                                   << "option";
+        QTest::newRow("STELVAR_HISTORY") << ""
+                                         << "environment"
+                                         << "environment";
+        QTest::newRow("--history before STELVAR_HISTORY") << "option"
+                                                          << "environment"
+                                                          << "option";
+    }
+    void historyFolderFromOptionOrEnvironment() {
+        QFETCH(QString, option);
+        QFETCH(QString, environment);
+        QFETCH(QString, used);
+        CliBench b;
+        const QString benchFolder = historyRoot();
+        const QByteArray oldEnvironment = qgetenv("STELVAR_HISTORY");
+        const auto restore = qScopeGuard([&] { qputenv("STELVAR_HISTORY", oldEnvironment); });
+        if (environment.isEmpty())
+            qunsetenv("STELVAR_HISTORY");
+        else
+            qputenv("STELVAR_HISTORY", QFile::encodeName(b.path(environment)));
+        const QStringList folder =
+            option.isEmpty() ? QStringList() : QStringList{"--history", b.path(option)};
+        const QString file = b.file(test::fileNameFor(253, "set"), test::defaultsAt(253));
+
+        QCOMPARE(CliBench::run(QStringList{"write", "--port", "SIMULATOR", "--board", "253", file,
+                                           "--no-verify"} +
+                               folder)
+                     .code,
+                 0);
+        QCOMPARE(CliBench::run(
+                     QStringList{"sn", "--port", "SIMULATOR", "--board", "253", "--set", "S2531"} +
+                     folder)
+                     .code,
+                 0);
+        QCOMPARE(historyRoot(), benchFolder);
+        QCOMPARE(historyOf(253).size(), 0);
+        setHistoryRoot(b.path(used));
+        QCOMPARE(historyOf(253).size(), 2);
+        setHistoryRoot(benchFolder);
+        const test::CliRun listed =
+            CliBench::run(QStringList{"history", "--board", "253"} + folder);
+        QCOMPARE(listed.out.count('\n'), 2);
+        QVERIFY2(listed.out.contains(QDir::toNativeSeparators(b.path(used))),
+                 qPrintable(listed.out));
     }
 
     void writeReadsBackWhatItWrote_data() {

@@ -35,6 +35,11 @@ public:
         lastSave = request;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
     }
+    QString folderName(const QString& caption, const QString& presetFolder) override {
+        Q_UNUSED(caption);
+        lastFolderPreset = presetFolder;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
 
     QStringList texts() const {
         QStringList out;
@@ -46,6 +51,8 @@ public:
     QList<RecordedMessage> messages;
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
+    QQueue<QString> folderAnswers;
+    QString lastFolderPreset;
     FileDialogRequest lastOpen;
     FileDialogRequest lastSave;
     std::function<void()> onMessage;

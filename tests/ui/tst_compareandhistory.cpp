@@ -366,10 +366,19 @@ void TestCompareAndHistory::historyWindowLoadsAndSaves() {
     QVERIFY(m_bench->click(w, "writeButton"));
     QVERIFY(m_bench->click(w, "defaultsButton"));
     QVERIFY(w->parameterImage() != written);
+    // Beside it, what power cuts left of other writes: metadata cut short, and a record
+    // without its set. The window lists neither.
+    const QList<HistoryRecord> whole = historyOf(16);
+    QCOMPARE(whole.size(), 1);
+    const QString stem = whole.first().metadataPath.chopped(5);
+    QVERIFY(writeFileAtomically(stem + "-7.json", fileBytes(whole.first().metadataPath).left(40)));
+    QVERIFY(QFile::copy(whole.first().metadataPath, stem + "-8.json"));
+    QVERIFY(QFile::copy(whole.first().tracePath(), stem + "-8.trace"));
 
     HistoryWindow* h = openHistory(w);
     QVERIFY(h);
     QCOMPARE(h->records().size(), 1);
+    QCOMPARE(child<QTableWidget>(h, "historyGrid")->rowCount(), 1);
     QCOMPARE(child<QTableWidget>(h, "historyGrid")->item(0, 2)->text(), QStringLiteral("success"));
     const QString copy = QDir(m_bench->dir()).filePath("copy.vfg");
     m_bench->dialogs().saveAnswers.enqueue(copy);

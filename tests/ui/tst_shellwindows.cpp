@@ -36,6 +36,7 @@ private slots:
     void scanThatFindsNothing_data();
     void scanThatFindsNothing();
 
+    void historyFolderIsChosenInTheMenu();
     void infoWindowTexts();
     void programWithoutDisplayExplains();
 };
@@ -84,7 +85,8 @@ void TestShellWindows::mainWindowLayoutAndMenu() {
             out << a->objectName() + '=' + menuText(a);
         return out;
     };
-    QCOMPARE(items(0), QStringList({"portAction=RS232", "exitAction=Exit"}));
+    QCOMPARE(items(0), QStringList({"portAction=RS232", "historyFolderAction=History folder\u2026",
+                                    "exitAction=Exit"}));
     QCOMPARE(items(2), QStringList({"scanAction=Scan bus\u2026", "clearAction=Clear"}));
     QCOMPARE(main->scanStatusText(), QString());
 }
@@ -461,6 +463,37 @@ void TestShellWindows::scanThatFindsNothing() {
     QVERIFY(!main->showsInstrument());
     QVERIFY(!main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
     QCOMPARE(m_dialogs->messages.size(), 0);
+}
+
+void TestShellWindows::historyFolderIsChosenInTheMenu() {
+    // The choice is the user's: kept in a configuration folder of the test's own.
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath("config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        setFolderWriteCheck({});
+    });
+    QAction* choose = m_app->mainWindow()->findChild<QAction*>("historyFolderAction");
+    QCOMPARE(historyRoot(), defaultHistoryRoot());
+
+    const QString shared = m_dir->filePath("team/history");
+    m_dialogs->folderAnswers.enqueue(shared);
+    choose->trigger();
+    QCOMPARE(m_dialogs->lastFolderPreset, defaultHistoryRoot());
+    QCOMPARE(historyRoot(), shared);
+    QCOMPARE(chosenHistoryFolder(), shared);
+
+    // Cancel keeps the folder; one that cannot be written is refused with a message.
+    choose->trigger();
+    QCOMPARE(historyRoot(), shared);
+    const QString readOnly = m_dir->filePath("read-only");
+    setFolderWriteCheck([readOnly](const QString& folder) { return folder != readOnly; });
+    m_dialogs->folderAnswers.enqueue(readOnly);
+    choose->trigger();
+    QCOMPARE(m_dialogs->texts(), QStringList{"The folder " + QDir::toNativeSeparators(readOnly) +
+                                             " cannot be written.\nThe service history stays in " +
+                                             QDir::toNativeSeparators(shared) + "."});
+    QCOMPARE(historyRoot(), shared);
 }
 
 void TestShellWindows::infoWindowTexts() {

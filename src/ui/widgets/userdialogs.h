@@ -27,6 +27,13 @@ public:
     // Both return an empty string when the user cancels.
     virtual QString openFileName(const FileDialogRequest& request) = 0;
     virtual QString saveFileName(const FileDialogRequest& request) = 0;
+    // An existing folder, starting in presetFolder; empty when the user cancels (and where
+    // dialogs cannot ask).
+    virtual QString folderName(const QString& caption, const QString& presetFolder) {
+        Q_UNUSED(caption);
+        Q_UNUSED(presetFolder);
+        return {};
+    }
 };
 
 // The installed dialogs; before anything is installed, messages go to the log.

@@ -9,7 +9,7 @@
 
 namespace stelvar {
 
-// Message boxes (icon, text, caption, one OK button) and the open/save file dialogs, each
+// Message boxes (icon, text, caption, one OK button), the open/save file and folder dialogs, each
 // run modally over the active window.
 class WidgetDialogs final : public UserDialogs {
 public:
@@ -17,6 +17,7 @@ public:
     void showMessage(MessageIcon icon, const QString& text, const QString& caption) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
+    QString folderName(const QString& caption, const QString& presetFolder) override;
 };
 
 // "Konfigurationsdateien (*.ssg)|*.ssg" -> "Konfigurationsdateien (*.ssg)": description and
