@@ -122,8 +122,8 @@ struct BackupOptions {
     std::optional<ScanResult> scan;
     // The exchange profile of a family for the scan; empty: the families' own.
     std::function<const ExchangeProfile*(Family)> profileOf;
-    // Called on the link thread after each board, in address order (the window may queue it
-    // to its table); may be empty.
+    // Called on the link thread after each board (the window may queue it to its table): the
+    // boards found by address, then the chosen ones not found; may be empty.
     std::function<void(const BoardBackupResult&)> boardDone;
 };
 

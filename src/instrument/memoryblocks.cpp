@@ -11,8 +11,8 @@ namespace stelvar {
 
 namespace {
 
-// A memory command, plain or framed: "CW"/"CR" + address + " F " + memory address + " 4".
-// A block read ends in " 4 " + CR; the serial-number reads have no blank before the CR.
+// A memory command, plain or framed: "CW"/"CR" + address + " F " + memory address + " 4",
+// then a blank or the carriage return (some reads have no blank before it).
 const QRegularExpression& memoryCommand() {
     static const QRegularExpression command(
         QStringLiteral("^\\x02?C([RW])\\d{3} F (\\d{5,9}) 4( |\\r|$)"));
@@ -52,8 +52,7 @@ QList<qint32> StandInBoard::readAddresses() const {
     QList<qint32> addresses;
     for (const LoggedCommand& c : m_bus.commandLog()) {
         const QRegularExpressionMatch m = memoryCommand().match(fromBytes(c.text));
-        if (c.address == m_address && m.hasMatch() && m.captured(1) == QLatin1String("R") &&
-            m.captured(3) == QLatin1String(" "))
+        if (c.address == m_address && m.hasMatch() && m.captured(1) == QLatin1String("R"))
             addresses << m.captured(2).toInt();
     }
     return addresses;

@@ -34,7 +34,7 @@ public:
     // The memory blocks the commands so far wrote (by their memory address), each with the
     // four bytes a board that keeps every acknowledged write holds there.
     MemoryBlocks writtenBlocks() const;
-    // The memory addresses the commands so far read ("CR"), serial-number reads left out.
+    // The memory addresses the commands so far read ("CR"), in order.
     QList<qint32> readAddresses() const;
     // The memory blocks among writtenBlocks() that went framed, and the last command sent.
     QSet<qint32> framedBlocks() const;
