@@ -5,7 +5,6 @@
 #include "sim/simport.h"
 #include "tracefile.h"
 
-#include <QRegularExpression>
 #include <QTime>
 #include <atomic>
 
@@ -137,29 +136,6 @@ void BoardSession::report(const Message& message) {
     m_console.complain(message.text);
     if (!message.text.isEmpty())
         m_runReports << message.text;
-}
-
-StandInBoard::StandInBoard(const FamilyDescriptor& family, int address)
-    : m_address(address), m_exchange(m_link, *family.profile) {
-    m_bus.addBoard(address);
-    m_link.setPortFactory([this](const QString&) { return std::make_unique<SimPort>(m_bus); });
-    m_exchange.setAddress(address);
-    m_exchange.portOpen = m_link.open("stand-in");
-}
-
-QMap<qint32, QByteArray> StandInBoard::writtenBlocks() const {
-    // A memory write, plain or framed: "CW" + address + " F " + memory address + " 4 ...".
-    static const QRegularExpression write(QStringLiteral("^\\x02?CW\\d{3} F (\\d{5,9}) 4 "));
-    QMap<qint32, QByteArray> blocks;
-    const QByteArray memory = m_bus.memory(m_address);
-    for (const LoggedCommand& c : m_bus.commandLog()) {
-        const QRegularExpressionMatch m = write.match(fromBytes(c.text));
-        if (c.address != m_address || c.answer.isEmpty() || !m.hasMatch())
-            continue;
-        const qint32 at = m.captured(1).toInt();
-        blocks.insert(at, memory.mid(at, 4));
-    }
-    return blocks;
 }
 
 std::optional<int> openSession(Console& console, BoardSession& session, const QByteArray& port,

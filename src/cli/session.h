@@ -1,8 +1,8 @@
 #pragma once
 // A board command's link: a serial link of its own on the main thread with the family's
 // exchange for the board, watched by the command line (progress on a terminal, the trace
-// file, the link's messages on standard error, Ctrl+C). And the stand-in board a command
-// uses where no board is attached.
+// file, the link's messages on standard error, Ctrl+C). The stand-in board a command uses
+// where no board is attached is in memoryblocks.h.
 
 #include "catalog.h"
 #include "cli.h"
@@ -10,8 +10,8 @@
 #include "link/exchange.h"
 #include "link/linkobserver.h"
 #include "link/seriallink.h"
+#include "memoryblocks.h"
 #include "servicehistory.h"
-#include "sim/simbus.h"
 #include "tracefile.h"
 
 #include <QElapsedTimer>
@@ -76,25 +76,6 @@ private:
     int m_done = 0;
     bool m_progressShown = false;
     QElapsedTimer m_sinceProgress;
-};
-
-// A board of the command's own with nothing in its memory, for where no board is attached:
-// it acknowledges the closing command of a script export, and a write run against it shows
-// which memory blocks the write leaves on a board and with what bytes.
-class StandInBoard {
-public:
-    StandInBoard(const FamilyDescriptor& family, int address);
-
-    Exchange& exchange() { return m_exchange; }
-    // The memory blocks the commands so far wrote (by their memory address), each with the
-    // four bytes a board that keeps every acknowledged write holds there.
-    QMap<qint32, QByteArray> writtenBlocks() const;
-
-private:
-    int m_address;
-    SimBus m_bus;
-    SerialLink m_link;
-    Exchange m_exchange;
 };
 
 // Starts a board command: the trace file when one is asked for, then the port and the serial

@@ -44,7 +44,7 @@ Outcome verifyWrite(Console& console, BoardSession& session, const Target& t,
                     const Transfer& write) {
     StandInBoard standIn(*t.family, t.board.address);
     write(standIn.exchange());
-    const QMap<qint32, QByteArray> blocks = standIn.writtenBlocks();
+    const MemoryBlocks blocks = standIn.writtenBlocks();
 
     QStringList differing;
     const Outcome o =

@@ -68,12 +68,10 @@ bool onlyWholeAnswers(const QByteArray& bytes) {
 
 class Scan {
 public:
-    Scan(SerialLink& link, const ScanOptions& options, ScanObserver& watch)
+    Scan(SerialLink& link, const ScanOptions& options, const QList<int>& addresses,
+         ScanObserver& watch)
         : m_link(link), m_options(options), m_watch(watch), m_quick(link, profiles::sensor2),
-          m_lossesAtStart(link.lossCount()) {
-        for (const int address : scanAddresses(options.allAddresses))
-            m_asked << address;
-    }
+          m_lossesAtStart(link.lossCount()), m_asked(addresses) {}
 
     Outcome run(QList<FoundBoard>& found);
 
@@ -238,6 +236,10 @@ QList<int> scanAddresses(bool allAddresses) {
 }
 
 ScanResult scanBus(SerialLink& link, const ScanOptions& options) {
+    return scanBus(link, options, scanAddresses(options.allAddresses));
+}
+
+ScanResult scanBus(SerialLink& link, const ScanOptions& options, const QList<int>& addresses) {
     ScanResult result;
     QElapsedTimer timer;
     timer.start();
@@ -249,7 +251,7 @@ ScanResult scanBus(SerialLink& link, const ScanOptions& options) {
     LinkObserver& job = link.observer();
     ScanObserver watch(job);
     link.setObserver(&watch);
-    Scan scan(link, options, watch);
+    Scan scan(link, options, addresses, watch);
     result.outcome = scan.run(result.boards);
     link.setObserver(&job);
     result.elapsedMs = timer.elapsed();

@@ -66,6 +66,9 @@ constexpr int CarefulReadTries = 3;
 // for every address of the first pass (the job's total is the number of addresses). The
 // user's stop ends the scan before the next address.
 ScanResult scanBus(SerialLink& link, const ScanOptions& options = {});
+// The same over the given addresses only, in that order (a restore asks the boards of its
+// backup, not the whole catalog).
+ScanResult scanBus(SerialLink& link, const ScanOptions& options, const QList<int>& addresses);
 
 // The status line's text: "10 boards found in 2.1 s", "1 board found in 0.4 s", or "No board
 // answered".
