@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs for tests: every message is recorded (icon, text, caption) instead of blocking
-// on a modal box, and file dialogs return the names queued by the test.
+// on a modal box, and file and folder dialogs return the names queued by the test.
 
 #include "widgets/userdialogs.h"
 
@@ -36,6 +36,11 @@ public:
         return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
     }
 
+    QString folderName(const FolderDialogRequest& request) override {
+        lastFolder = request;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+
     QStringList texts() const {
         QStringList out;
         for (const auto& m : messages)
@@ -46,8 +51,10 @@ public:
     QList<RecordedMessage> messages;
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
+    QQueue<QString> folderAnswers;
     FileDialogRequest lastOpen;
     FileDialogRequest lastSave;
+    FolderDialogRequest lastFolder;
     std::function<void()> onMessage;
 };
 

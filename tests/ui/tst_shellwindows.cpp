@@ -85,8 +85,10 @@ void TestShellWindows::mainWindowLayoutAndMenu() {
         return out;
     };
     QCOMPARE(items(0), QStringList({"portAction=RS232", "exitAction=Exit"}));
-    QCOMPARE(items(2), QStringList({"scanAction=Scan bus\u2026", "clearAction=Clear"}));
-    QCOMPARE(main->scanStatusText(), QString());
+    QCOMPARE(items(2),
+             QStringList({"scanAction=Scan bus\u2026", "backupAction=Back up instrument\u2026",
+                          "restoreAction=Restore instrument\u2026", "clearAction=Clear"}));
+    QCOMPARE(main->jobStatusText(), QString());
 }
 
 void TestShellWindows::menuShowsWindow_data() {
@@ -400,7 +402,7 @@ void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
     QTRY_VERIFY_WITH_TIMEOUT(main->showsInstrument(), 30000);
     QVERIFY(QRegularExpression(
                 QStringLiteral("^%1 boards found in \\d+\\.\\d s$").arg(addresses.size()))
-                .match(main->scanStatusText())
+                .match(main->jobStatusText())
                 .hasMatch());
     InstrumentView* instrument = main->instrumentView();
     QCOMPARE(instrument->rack()->slotCount(), addresses.size());
@@ -431,7 +433,7 @@ void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
 
     main->findChild<QAction*>("clearAction")->trigger();
     QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
-    QCOMPARE(main->scanStatusText(), QString());
+    QCOMPARE(main->jobStatusText(), QString());
     QVERIFY(!main->findChild<QAction*>("clearAction")->isEnabled());
 }
 
@@ -452,14 +454,14 @@ void TestShellWindows::scanThatFindsNothing() {
     MainWindow* main = m_app->mainWindow();
     activate(main);
     main->findChild<QAction*>("scanAction")->trigger();
-    QVERIFY(main->runningScan());
-    QVERIFY(main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
+    QVERIFY(main->runningJob());
+    QVERIFY(main->findChild<QWidget*>("jobProgress")->isVisibleTo(main));
     if (cancel)
-        click(main, "scanCancel");
-    QTRY_VERIFY_WITH_TIMEOUT(!main->runningScan(), 30000);
-    QCOMPARE(main->scanStatusText(), status);
+        click(main, "jobCancel");
+    QTRY_VERIFY_WITH_TIMEOUT(!main->runningJob(), 30000);
+    QCOMPARE(main->jobStatusText(), status);
     QVERIFY(!main->showsInstrument());
-    QVERIFY(!main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
+    QVERIFY(!main->findChild<QWidget*>("jobProgress")->isVisibleTo(main));
     QCOMPARE(m_dialogs->messages.size(), 0);
 }
 

@@ -100,6 +100,16 @@ QString WidgetDialogs::saveFileName(const FileDialogRequest& request) {
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
 
+QString WidgetDialogs::folderName(const FolderDialogRequest& request) {
+    QFileDialog dialog(dialogParent(), request.caption, request.presetPath);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    ModalDialogScope running;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString qtFileFilter(const QString& filter) {
     if (!filter.contains(QLatin1Char('|')))
         return filter;
