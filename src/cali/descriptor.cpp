@@ -54,6 +54,8 @@ const FamilyDescriptor& descriptor() {
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
         .fields = parameterFields,
+        // The board's read says the write's text when it fails.
+        .readFailed = WriteFailed,
     };
     return d;
 }

@@ -28,6 +28,8 @@ constexpr Command Commands[] = {
     {"sn", "Read or write a board's serial number and revision", serialNumber},
     {"history", "List the writes recorded for a board", listHistory},
     {"scan", "List the boards that answer on the bus, with their serial numbers", scanInstrument},
+    {"backup", "Back up every board of the instrument into a folder", backupBoards},
+    {"restore", "Restore the boards of a backup folder, and read them back", restoreBoards},
 };
 
 QString overview() {

@@ -43,7 +43,8 @@ QString CommandLine::helpText() const {
     const QString qt = m_parser.helpText();
     return QStringLiteral("Usage: stelvar-cli %1 [options]%2\n")
                .arg(m_name, m_usage.isEmpty() ? QString() : QLatin1Char(' ') + m_usage) +
-           qt.mid(qt.indexOf(QLatin1Char('\n')) + 1);
+           qt.mid(qt.indexOf(QLatin1Char('\n')) + 1) +
+           (m_examples.isEmpty() ? QString() : QStringLiteral("\nExamples:\n") + m_examples);
 }
 
 std::optional<int> CommandLine::parse(const QStringList& arguments, Console& console) {

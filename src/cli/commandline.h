@@ -31,6 +31,8 @@ public:
 
     QCommandLineParser& parser() { return m_parser; }
     void addOption(const QCommandLineOption& option) { m_parser.addOption(option); }
+    // Example lines shown at the end of the help, each indented.
+    void setExamples(const QString& lines) { m_examples = lines; }
 
     // Parses the arguments. Returns the exit code when the command is done already (its help
     // was asked for, or the command line is wrong: said on standard error), else none.
@@ -60,6 +62,7 @@ private:
     int m_minArguments;
     int m_maxArguments;
     QCommandLineParser m_parser;
+    QString m_examples;
 };
 
 // A parameter file as the editor's "Load" takes it (another family's file is refused). The exit

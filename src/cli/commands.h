@@ -15,5 +15,7 @@ int diffSets(const QStringList& arguments, Console& console);
 int serialNumber(const QStringList& arguments, Console& console);
 int listHistory(const QStringList& arguments, Console& console);
 int scanInstrument(const QStringList& arguments, Console& console);
+int backupBoards(const QStringList& arguments, Console& console);
+int restoreBoards(const QStringList& arguments, Console& console);
 
 } // namespace stelvar::cli

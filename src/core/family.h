@@ -53,6 +53,11 @@ struct FamilyDescriptor {
     // image keeps it: what diff and Compare list (see parameterfields.h).
     std::function<ParameterFields(const BoardRef& board)> fields;
 
+    // The family's messages for a read and a full write that failed, as its transfers say
+    // them (the instrument backup and restore, which move the board's blocks themselves).
+    const char* readFailed = "fail reading from controller";
+    const char* writeFailed = "fail writing to controller";
+
     // The serial-number write: two writes and the closing command.
     static constexpr int SerialWriteCommands = 3;
 };

@@ -96,6 +96,7 @@ Outcome saveInstrumentBackup(const InstrumentBackup& backup, const QString& fold
 enum class BoardBackupStatus {
     BackedUp, // "backed up"
     Failed,   // "failed: <the family's message>"
+    NotFound, // "not found": a chosen address the scan did not find
     Cancelled // "cancelled": the user stopped the job before or during this board
 };
 
@@ -117,7 +118,7 @@ struct BackupOptions {
     QString port;      // the port's name for instrument.json
     QList<int> boards; // the addresses to back up; empty: every board the scan finds
     // The scan's result to back up from (the window's scan): no new scan. Without it the job
-    // scans the catalog's addresses first.
+    // scans the catalog's addresses first (only those of boards, when given).
     std::optional<ScanResult> scan;
     // The exchange profile of a family for the scan; empty: the families' own.
     std::function<const ExchangeProfile*(Family)> profileOf;
@@ -127,11 +128,13 @@ struct BackupOptions {
 };
 
 struct BackupResult {
-    // Succeeds when every board was backed up ("10 boards backed up to /path"); fails with
-    // "1 of 10 boards failed; the others are backed up to /path" when any failed (the folder
-    // is written all the same), with the scan's message when no board answered or a chosen
-    // board is not on the bus (nothing written), with the file system's text when the folder
-    // cannot be written; cancelled when the user stopped it (nothing written).
+    // Succeeds when every board was backed up ("10 boards backed up; the backup is in
+    // /path"); fails with "9 boards backed up, 1 failed; the backup is in /path" when any
+    // failed or a chosen one was not found (the folder is written all the same for the
+    // others), with the scan's outcome when no board answered, with the summary when no
+    // board was backed up (nothing written), with "The backup cannot be written to /path:
+    // <why>" when the folder cannot be written; cancelled when the user stopped it (nothing
+    // written).
     Outcome outcome;
     QList<BoardBackupResult> boards; // by address
     ScanResult scan;                 // the scan it worked from
@@ -147,7 +150,8 @@ int backupCommands(const QList<FoundBoard>& boards);
 // Backs up the instrument on the open port of link; runs on the link thread.
 BackupResult backupInstrument(SerialLink& link, const BackupOptions& options);
 
-// The status line's summary: "10 boards backed up", "9 boards backed up, 1 failed".
+// The status line's summary: "10 boards backed up", "9 boards backed up, 1 failed", and
+// where there are any ", 1 not found", ", 2 cancelled".
 QString backupSummary(const BackupResult& result);
 
 } // namespace stelvar

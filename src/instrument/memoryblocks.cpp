@@ -1,6 +1,8 @@
 #include "memoryblocks.h"
 
 #include "bytes.h"
+#include "link/boardmemory.h"
+#include "link/encodings.h"
 #include "sim/simport.h"
 
 #include <QRegularExpression>
@@ -57,6 +59,21 @@ QList<qint32> StandInBoard::readAddresses() const {
     return addresses;
 }
 
+QSet<qint32> StandInBoard::framedBlocks() const {
+    QSet<qint32> framed;
+    for (const LoggedCommand& c : m_bus.commandLog()) {
+        const QRegularExpressionMatch m = memoryCommand().match(fromBytes(c.text));
+        if (c.address == m_address && m.hasMatch() && m.captured(1) == QLatin1String("W") &&
+            c.text.startsWith('\x02'))
+            framed.insert(m.captured(2).toInt());
+    }
+    return framed;
+}
+
+QByteArray StandInBoard::lastCommand() const {
+    return m_bus.commandLog().isEmpty() ? QByteArray() : m_bus.commandLog().constLast().text;
+}
+
 void StandInBoard::clearLog() {
     m_bus.clearCommandLog();
 }
@@ -66,6 +83,24 @@ MemoryBlocks blocksWrittenBy(const FamilyDescriptor& family, const BoardRef& boa
     StandInBoard standIn(family, board.address);
     family.write(standIn.exchange(), board, image, {});
     return standIn.writtenBlocks();
+}
+
+QByteArray WriteShape::blockWriteCommand(const QByteArray& addressText, qint32 memoryAddress,
+                                         const QByteArray& bytes) const {
+    const auto byteAt = [&](int k) { return qint32(quint8(bytes.at(k))); };
+    if (!framedBlocks.contains(memoryAddress))
+        return writeCommand(addressText, memoryAddress, byteAt(0), byteAt(1), byteAt(2), byteAt(3));
+    QByteArray text = "CW" + addressText + " F " + memoryAddressField(memoryAddress) + " 4";
+    for (int k = 0; k < 4; ++k)
+        text += ' ' + byteField(byteAt(k));
+    return framed(text);
+}
+
+WriteShape writeShapeOf(const FamilyDescriptor& family, const BoardRef& board,
+                        const QByteArray& image) {
+    StandInBoard standIn(family, board.address);
+    family.write(standIn.exchange(), board, image, {});
+    return {standIn.writtenBlocks(), standIn.framedBlocks(), standIn.lastCommand()};
 }
 
 } // namespace stelvar

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 
 namespace stelvar {
 
@@ -35,6 +36,9 @@ public:
     MemoryBlocks writtenBlocks() const;
     // The memory addresses the commands so far read ("CR"), serial-number reads left out.
     QList<qint32> readAddresses() const;
+    // The memory blocks among writtenBlocks() that went framed, and the last command sent.
+    QSet<qint32> framedBlocks() const;
+    QByteArray lastCommand() const;
     // Forgets the commands so far (the memory stays).
     void clearLog();
 
@@ -48,5 +52,20 @@ private:
 // The blocks the family's full write of image leaves on the board, with their bytes.
 MemoryBlocks blocksWrittenBy(const FamilyDescriptor& family, const BoardRef& board,
                              const QByteArray& image);
+
+// How a family's full write puts blocks on the board: the blocks with their bytes, which of
+// them go framed (STX ... ETX and block check, as the CaliControl board takes its byte
+// groups), and the closing command it ends with ("RL" + address, "RE" + address).
+struct WriteShape {
+    MemoryBlocks blocks;
+    QSet<qint32> framedBlocks;
+    QByteArray closingCommand;
+
+    // The memory write of four bytes at memoryAddress in the form the write uses there.
+    QByteArray blockWriteCommand(const QByteArray& addressText, qint32 memoryAddress,
+                                 const QByteArray& bytes) const;
+};
+WriteShape writeShapeOf(const FamilyDescriptor& family, const BoardRef& board,
+                        const QByteArray& image);
 
 } // namespace stelvar

@@ -52,6 +52,7 @@ const FamilyDescriptor& descriptor() {
         .writeCommands = [](const BoardRef&) { return writeCommandCount(); },
         .testWriteCommands = {},
         .fields = parameterFields,
+        .writeFailed = "writing to controller failed",
     };
     return d;
 }

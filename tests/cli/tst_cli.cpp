@@ -33,6 +33,10 @@ private slots:
                             << "--rev <R>";
         QTest::newRow("scan") << "scan"
                               << "--all";
+        QTest::newRow("backup") << "backup"
+                                << "--output <DIR>";
+        QTest::newRow("restore") << "restore"
+                                 << "--include-replaced";
     }
     void everyCommandHasItsHelp() {
         QFETCH(QString, command);
@@ -83,6 +87,13 @@ private slots:
             << "--rev goes with --set";
         QTest::newRow("scan without a port")
             << QStringList{"scan"} << "stelvar-cli scan needs --port";
+        QTest::newRow("backup without a folder") << QStringList{"backup", "--port", "SIMULATOR"}
+                                                 << "backup needs the folder to make: -o DIR";
+        QTest::newRow("backup of boards not named by address")
+            << QStringList{"backup", "--port", "SIMULATOR", "-o", "b", "--boards", "97,x"}
+            << "--boards takes bus addresses 0..255, not \"x\"";
+        QTest::newRow("restore without a backup")
+            << QStringList{"restore", "--port", "SIMULATOR"} << "stelvar-cli restore takes DIR";
         QTest::newRow("scan of a named board") << QStringList{"scan", "--port", "SIMULATOR", "097"}
                                                << "stelvar-cli scan takes no arguments";
         QTest::newRow("serial number the board cannot read back")
@@ -239,6 +250,74 @@ private slots:
         const test::CliRun r = CliBench::run({"sn", "--port", b.path("nothing"), "--board", "253"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith("COMPort choosen" + b.path("nothing") + ' '), qPrintable(r.err));
+    }
+
+    // backup and restore: one line per board and the summary; a board cleared since is
+    // written and read back, one that matches is only read, a replaced one is skipped unless
+    // asked for; what cannot be done is refused before anything is sent.
+    void backupAndRestore() {
+        CliBench b;
+        const QString set = b.file(test::fileNameFor(97, "set"), test::defaultsAt(97));
+        QCOMPARE(CliBench::run({"write", "--port", "SIMULATOR", "--board", "97", set}).code, 0);
+        const QStringList port{"--port", "SIMULATOR"};
+        simulatorBus().removeBoard(16);
+        test::CliRun r =
+            CliBench::run(QStringList{"backup", "-o", "rack", "--boards", "17,97,016"} + port);
+        QCOMPARE(r.out, "016\tSystem Valve Heater Board\t-----\tnot found\n"
+                        "017\tNOx Valve Heater Board\tS0170\tbacked up\n"
+                        "097\tValveHeater2 Board 1 (NOx)\tS0970\tbacked up\n");
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("2 boards backed up, 1 not found; the backup is in %1\n")
+                            .arg(QDir::toNativeSeparators(b.path("rack"))));
+        QCOMPARE(QFile(b.path("rack/097_S0970.ssg")).size(), 14400);
+        // The folder is not written over.
+        r = CliBench::run(QStringList{"backup", "-o", "rack"} + port);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.endsWith("rack: it exists already\n"), qPrintable(r.err));
+
+        const auto restore = [&](const QStringList& more = {}) {
+            simulatorBus().clearCommandLog();
+            return CliBench::run(QStringList{"restore", "rack"} + port + more);
+        };
+        r = restore();
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, "017\tNOx Valve Heater Board\tS0170\talready as in the backup\n"
+                        "097\tValveHeater2 Board 1 (NOx)\tS0970\talready as in the backup\n"
+                        "0 boards restored, 2 already matched, 0 failed\n");
+        QCOMPARE(test::memoryWritesTo(97), QList<int>());
+
+        const QByteArray held = simulatorBus().memory(97);
+        simulatorBus().addBoard(97, SimBus::defaultSerial(97), SimBus::defaultRevision(97));
+        r = restore();
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.section('\n', 1), "097\tValveHeater2 Board 1 (NOx)\tS0970\twritten and "
+                                         "verified\n1 board restored, 1 already matched, 0 "
+                                         "failed\n");
+        QCOMPARE(simulatorBus().memory(97), held);
+        QCOMPARE(CliBench::run({"history", "--board", "97"}).out.count("Write all\tsuccess"), 2);
+
+        simulatorBus().addBoard(97, "N0001", 'T');
+        r = restore({"--boards", "97"});
+        QCOMPARE(r.out, "097\tValveHeater2 Board 1 (NOx)\tN0001\tskipped: serial number "
+                        "differs\n0 boards restored, 0 already matched, 0 failed, 1 skipped\n");
+        QCOMPARE(test::memoryWritesTo(97), QList<int>());
+        r = restore({"--boards", "97", "--include-replaced"});
+        QVERIFY2(r.out.startsWith("097\tValveHeater2 Board 1 (NOx)\tN0001\twritten and verified"),
+                 qPrintable(r.out));
+        QCOMPARE(simulatorBus().memory(97).mid(8), held.mid(8));
+
+        r = restore({"--boards", "16"});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "The backup holds no board at 016\n");
+        QVERIFY(simulatorBus().commandLog().isEmpty());
+        r = CliBench::run(QStringList{"restore", "nothing"} + port);
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, QStringLiteral("No backup in %1: the folder does not exist\n")
+                            .arg(QDir::toNativeSeparators(b.path("nothing"))));
+        // Examples close the help of both.
+        QVERIFY(CliBench::run({"restore", "--help"})
+                    .out.contains(
+                        "Examples:\n  stelvar-cli restore --port /dev/ttyUSB0 rack-2026-12-14\n"));
     }
 
     // The trace file holds every exchange, after its time, as the editor's trace shows it.

@@ -8,6 +8,7 @@
 #include "families.h"
 #include "recordfile.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,40 @@ private slots:
         // It stopped in its first pass, which asks each of the 84 addresses once.
         const qsizetype heard = commands();
         QVERIFY2(heard < 84, qPrintable(QString::number(heard)));
+    }
+
+    // A restore from a backup that is not whole sends nothing to any board: the simulator's
+    // log stays empty.
+    void restoreOfADamagedBackupSendsNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message"); // the end of the one line on standard error
+        QTest::newRow("instrument.json damaged")
+            << "instrument.json"
+            << "instrument.json is damaged: illegal value at character 1";
+        QTest::newRow("board file missing") << "253_S2530.wfg"
+                                            << "253_S2530.wfg is missing";
+    }
+    void restoreOfADamagedBackupSendsNothing() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const Result made =
+            runCli({"backup", "--port", "SIMULATOR", "--boards", "253", "-o", "b"}, dir.path());
+        QCOMPARE(made.code, 0);
+        const QString path = dir.filePath("b/" + file);
+        QVERIFY(QFile::remove(path));
+        if (file == QLatin1String("instrument.json"))
+            QVERIFY(writeFileAtomically(path, "x{"));
+        const QString log = dir.filePath("commands.log");
+        test::BoardSimProcess sim({"--boards", "253", "--log", log});
+        if (!sim.ok())
+            QSKIP("stelvar-boardsim is not available here");
+        const Result r = runCli({"restore", "--port", sim.devicePath(), "b"}, dir.path());
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.endsWith(message + '\n') && r.err.count('\n') == 1, qPrintable(r.err));
+        sim.stop();
+        QCOMPARE(QFileInfo(log).size(), 0);
     }
 
     void exitCodes() {
