@@ -153,6 +153,7 @@ private slots:
     void unusableBackupSendsNothing_data();
     void unusableBackupSendsNothing();
     void cancelledRestoreRunsAgain();
+    void backupTakesTheShownScanWhileCurrent();
 
 private:
     // The port the window and the editors use from now on.
@@ -412,6 +413,41 @@ void TestInstrumentWindow::cancelledRestoreRunsAgain() {
     QCOMPARE(results(boards), (QStringList{"already as in the backup", "written and verified"}));
     QCOMPARE(summary(), QStringLiteral("1 board restored, 1 already matched, 0 failed"));
     QCOMPARE(m_bench->dialogs().messages.size(), 0);
+}
+
+// The scan shown in the window spares the backup a scan of its own only while nothing can
+// have changed on the bus unseen: no other use of the link since, the same port.
+void TestInstrumentWindow::backupTakesTheShownScanWhileCurrent() {
+    SimBus& bus = simulatorBus();
+    bus.clearBoards();
+    for (const int a : {18, 253})
+        bus.addBoard(a, SimBus::defaultSerial(a), SimBus::defaultRevision(a));
+    QAction* scan = m_main->findChild<QAction*>("scanAction");
+    scan->trigger();
+    QVERIFY(waitForJob());
+    QVERIFY(m_main->currentScan());
+    // An editor used the link: a board may have been exchanged meanwhile.
+    EditorWindow* editor = m_bench->open(18);
+    QVERIFY(editor);
+    editor->close();
+    QVERIFY(m_bench->settle());
+    QVERIFY(!m_main->currentScan());
+
+    scan->trigger();
+    QVERIFY(waitForJob());
+    QVERIFY(m_main->currentScan());
+    m_bench->app().settings.portName = "COM9";
+    QVERIFY(!m_main->currentScan());
+    m_bench->app().settings.portName = SimulatorPortName;
+    QVERIFY(m_main->currentScan());
+
+    bus.clearCommandLog();
+    QVERIFY(runFromMenu("backupAction", dir(QStringLiteral("backup"))));
+    QCOMPARE(results({18, 253}), QStringList(2, QStringLiteral("backed up")));
+    // No scan of the catalog's addresses: only the two boards were asked.
+    QVERIFY(!bus.commandLog().isEmpty());
+    for (const LoggedCommand& c : bus.commandLog())
+        QVERIFY2(c.address == 18 || c.address == 253, c.text.constData());
 }
 
 QTEST_MAIN(TestInstrumentWindow)
