@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+#include <future>
+#include <list>
 
 #ifndef STELVAR_PROGRAM_VERSION
 #define STELVAR_PROGRAM_VERSION ""
@@ -69,57 +72,83 @@ QList<qint32> missing(const QList<qint32>& wanted, const MemoryBlocks& blocks) {
     return out;
 }
 
-struct BoardBackupWork {
-    MemoryBlocks blocks;
+// A board's parameter file decoded from its blocks: the family's own read against a
+// stand-in board that answers from them. What the read asked, or the write of the decoded
+// set leaves, beyond the blocks at hand (the list may follow the set's content) is missing.
+struct Decoded {
     QByteArray image;
+    QList<qint32> restoreSet; // the blocks a restore writes: what the write leaves
+    QList<qint32> missing;
     Outcome outcome;
 };
 
-// Reads the board's blocks once and decodes its parameter file from them: the family's own
-// read runs against a stand-in board that answers from the blocks read. Whatever the decoding
-// read asks, or the write of the decoded set leaves, beyond the blocks read so far (a list
-// that follows the set's content) is read from the board too, until nothing is missing.
-BoardBackupWork backUpBoard(Exchange& ex, const FamilyDescriptor& family, const BoardRef& board,
-                            BlockListCache& lists) {
-    BoardBackupWork work;
-    const auto failed = [&] {
-        work.outcome = ex.finish(true, QLatin1String(family.readFailed));
-        return work;
-    };
-    MemoryBlocks written = lists.blocksOf(family, board);
-    if (!readRawBlocks(ex, written.keys(), work.blocks))
-        return failed();
-    // The blocks the parameters are in, for a restore: what the write leaves on the board.
-    QList<qint32> restoreSet = written.keys();
-    constexpr int MaxRounds = 4;
-    for (int round = 0; round < MaxRounds; ++round) {
-        StandInBoard standIn(family, board.address);
-        standIn.load(work.blocks);
-        QByteArray image = family.defaults(board);
-        const Outcome decoded = family.read(standIn.exchange(), board, image);
-        QList<qint32> more = missing(standIn.readAddresses(), work.blocks);
-        const MemoryBlocks left = blocksWrittenBy(family, board, image);
-        for (auto it = left.cbegin(); it != left.cend(); ++it)
-            if (!restoreSet.contains(it.key()))
-                restoreSet << it.key();
-        more += missing(restoreSet, work.blocks);
-        if (more.isEmpty()) {
-            if (!decoded.ok()) {
-                work.outcome = decoded;
-                return work;
-            }
-            work.image = image;
-            MemoryBlocks kept;
-            for (const qint32 at : restoreSet)
-                kept.insert(at, work.blocks.value(at));
-            work.blocks = kept;
-            work.outcome = ex.finish(false, {});
-            return work;
+Decoded decode(const FamilyDescriptor& family, const BoardRef& board, const MemoryBlocks& blocks,
+               const QList<qint32>& restoreSet) {
+    Decoded d;
+    StandInBoard standIn(family, board.address);
+    standIn.load(blocks);
+    d.image = family.defaults(board);
+    d.outcome = family.read(standIn.exchange(), board, d.image);
+    d.missing = missing(standIn.readAddresses(), blocks);
+    QSet<qint32> known(restoreSet.cbegin(), restoreSet.cend());
+    d.restoreSet = restoreSet;
+    const MemoryBlocks left = blocksWrittenBy(family, board, d.image);
+    for (auto it = left.cbegin(); it != left.cend(); ++it)
+        if (!known.contains(it.key())) {
+            known.insert(it.key());
+            d.restoreSet << it.key();
         }
-        if (!readRawBlocks(ex, more, work.blocks))
-            return failed();
+    d.missing += missing(d.restoreSet, blocks);
+    return d;
+}
+
+// A board between its read and its decoding, which runs on a thread of its own while the
+// link reads the next board: the decoding costs the processor, the reads the line.
+struct PendingBoard {
+    BoardBackupResult result;
+    const FamilyDescriptor* family = nullptr;
+    MemoryBlocks blocks;
+    std::future<Decoded> decoding;
+};
+
+// Ends a board's backup once its decoding is done: reads what the decoding found missing
+// (rarely anything) and decodes again, until nothing is missing.
+void finishBoard(SerialLink& link, PendingBoard& p, BackedUpBoard& b) {
+    BoardBackupResult& r = p.result;
+    const FamilyDescriptor& family = *p.family;
+    Decoded d = p.decoding.get();
+    Exchange ex(link, *family.profile);
+    ex.setAddress(r.found.board.address);
+    ex.portOpen = link.isOpen();
+    constexpr int MaxRounds = 3;
+    for (int round = 0; !d.missing.isEmpty() && round < MaxRounds; ++round) {
+        if (!readRawBlocks(ex, d.missing, p.blocks))
+            break;
+        d = decode(family, r.found.board, p.blocks, d.restoreSet);
     }
-    return failed();
+    const Outcome read = ex.finish(!d.missing.isEmpty(), QLatin1String(family.readFailed));
+    const Outcome o = read.ok() ? d.outcome : read;
+    if (o.wasCancelled()) {
+        r.status = BoardBackupStatus::Cancelled;
+        return;
+    }
+    if (!o.ok()) {
+        r.status = BoardBackupStatus::Failed;
+        r.message = o.message.isEmpty() ? QLatin1String(family.readFailed) : o.message.text;
+        b.message = r.message;
+        return;
+    }
+    const QString stem = boardFileStem(r.found.board.address, r.found.serialNumber);
+    r.status = BoardBackupStatus::BackedUp;
+    r.parameterFile = stem + QLatin1Char('.') + QLatin1String(family.file->suffix);
+    r.blocksFile = stem + QLatin1Char('.') + QLatin1String(BlocksFileSuffix);
+    for (const qint32 at : std::as_const(d.restoreSet))
+        b.blocks.insert(at, p.blocks.value(at));
+    r.blockCount = int(b.blocks.size());
+    b.backedUp = true;
+    b.parameterFile = r.parameterFile;
+    b.blocksFile = r.blocksFile;
+    b.parameterImage = d.image;
 }
 
 } // namespace
@@ -171,55 +200,63 @@ BackupResult backupInstrument(SerialLink& link, const BackupOptions& options) {
     backup.programVersion = QStringLiteral(STELVAR_PROGRAM_VERSION);
     BlockListCache lists;
     bool stopped = false;
+    std::list<PendingBoard> pending; // stays where it is while its decoding runs
     for (const FoundBoard& f : chosen) {
-        BoardBackupResult r;
-        r.found = f;
-        const FamilyDescriptor* family = familyDescriptor(f.board.family);
+        PendingBoard& p = pending.emplace_back();
+        p.result.found = f;
+        p.family = familyDescriptor(f.board.family);
         if (stopped || link.observer().cancelled()) {
             stopped = true;
-            r.status = BoardBackupStatus::Cancelled;
-        } else if (!family) {
-            r.status = BoardBackupStatus::Failed;
-            r.message = QStringLiteral("no editor family serves this address");
-        } else {
-            Exchange ex(link, *family->profile);
-            ex.setAddress(f.board.address);
-            ex.portOpen = link.isOpen();
-            const BoardBackupWork work = backUpBoard(ex, *family, f.board, lists);
-            if (work.outcome.wasCancelled()) {
-                stopped = true;
-                r.status = BoardBackupStatus::Cancelled;
-            } else if (!work.outcome.ok()) {
-                r.status = BoardBackupStatus::Failed;
-                r.message = work.outcome.message.isEmpty() ? QLatin1String(family->readFailed)
-                                                           : work.outcome.message.text;
-            } else {
-                r.status = BoardBackupStatus::BackedUp;
-                const QString stem = boardFileStem(f.board.address, f.serialNumber);
-                r.parameterFile = stem + QLatin1Char('.') + QLatin1String(family->file->suffix);
-                r.blocksFile = stem + QLatin1Char('.') + QLatin1String(BlocksFileSuffix);
-                r.blockCount = int(work.blocks.size());
-            }
-            BackedUpBoard b;
-            b.address = f.board.address;
-            b.line = f.line;
-            b.family = QLatin1String(family->name);
-            b.boardType = f.board.boardType;
-            b.serialNumber = f.serialNumber;
-            b.revision = f.revision;
-            b.backedUp = r.status == BoardBackupStatus::BackedUp;
-            b.message = r.message;
-            if (b.backedUp) {
-                b.parameterFile = r.parameterFile;
-                b.blocksFile = r.blocksFile;
-                b.blocks = work.blocks;
-                b.parameterImage = work.image;
-            }
-            backup.boards << b;
+            p.result.status = BoardBackupStatus::Cancelled;
+            continue;
         }
-        result.boards << r;
+        if (!p.family) {
+            p.result.status = BoardBackupStatus::Failed;
+            p.result.message = QStringLiteral("no editor family serves this address");
+            continue;
+        }
+        // The blocks the write of the board type's defaults leaves; the decoding finds any
+        // more the board's own set needs.
+        const QList<qint32> wanted = lists.blocksOf(*p.family, f.board).keys();
+        Exchange ex(link, *p.family->profile);
+        ex.setAddress(f.board.address);
+        ex.portOpen = link.isOpen();
+        if (!readRawBlocks(ex, wanted, p.blocks)) {
+            const Outcome o = ex.finish(true, QLatin1String(p.family->readFailed));
+            stopped = o.wasCancelled() || ex.portLostInJob();
+            p.result.status =
+                o.wasCancelled() ? BoardBackupStatus::Cancelled : BoardBackupStatus::Failed;
+            p.result.message =
+                o.message.isEmpty() ? QLatin1String(p.family->readFailed) : o.message.text;
+            continue;
+        }
+        p.decoding =
+            std::async(std::launch::async, decode, std::cref(*p.family), f.board, p.blocks, wanted);
+    }
+    for (PendingBoard& p : pending) {
+        BackedUpBoard b;
+        b.address = p.result.found.board.address;
+        b.line = p.result.found.line;
+        b.family = p.family ? QLatin1String(p.family->name) : QString();
+        b.boardType = p.result.found.board.boardType;
+        b.serialNumber = p.result.found.serialNumber;
+        b.revision = p.result.found.revision;
+        b.message = p.result.message;
+        if (p.decoding.valid()) {
+            if (stopped || link.observer().cancelled()) {
+                p.decoding.wait();
+                stopped = true;
+                p.result.status = BoardBackupStatus::Cancelled;
+            } else {
+                finishBoard(link, p, b);
+                stopped = p.result.status == BoardBackupStatus::Cancelled;
+            }
+        }
+        if (p.family && p.result.status != BoardBackupStatus::Cancelled)
+            backup.boards << b;
+        result.boards << p.result;
         if (options.boardDone)
-            options.boardDone(r);
+            options.boardDone(p.result);
     }
     for (const int address : notFound) {
         BoardBackupResult r;
