@@ -154,6 +154,7 @@ private slots:
     void unusableBackupSendsNothing();
     void cancelledRestoreRunsAgain();
     void backupTakesTheShownScanWhileCurrent();
+    void backupListsAFailedBoardWithItsMessage();
 
 private:
     // The port the window and the editors use from now on.
@@ -448,6 +449,33 @@ void TestInstrumentWindow::backupTakesTheShownScanWhileCurrent() {
     QVERIFY(!bus.commandLog().isEmpty());
     for (const LoggedCommand& c : bus.commandLog())
         QVERIFY2(c.address == 18 || c.address == 253, c.text.constData());
+}
+
+// A board whose reads stop going through is listed with the family's message; the others
+// are backed up all the same, and the table and the summary say so without a message box.
+void TestInstrumentWindow::backupListsAFailedBoardWithItsMessage() {
+    SimBus& bus = simulatorBus();
+    bus.clearBoards();
+    for (const int a : {18, 253})
+        bus.addBoard(a, SimBus::defaultSerial(a), SimBus::defaultRevision(a));
+    // The scan's two reads go through; a later read of the watchdog board never does.
+    BoardFaults deaf;
+    deaf.answerFromAttempt = 9;
+    deaf.attemptEvery = 5;
+    bus.setFaults(253, deaf);
+    const QString folder = dir(QStringLiteral("backup"));
+    QVERIFY(runFromMenu("backupAction", folder));
+    QCOMPARE(result(18), QStringLiteral("backed up"));
+    QVERIFY2(result(253).startsWith(QLatin1String("failed: ")), qPrintable(result(253)));
+    QVERIFY(result(253).size() > 8);
+    QCOMPARE(m_main->jobStatusText(), QStringLiteral("1 board backed up, 1 failed"));
+    QVERIFY2(summary().endsWith(QDir(folder).absolutePath()), qPrintable(summary()));
+    QCOMPARE(m_bench->dialogs().messages.size(), 0);
+    InstrumentBackup backup;
+    QVERIFY(loadInstrumentBackup(folder, backup).ok());
+    QCOMPARE(backup.boards.size(), 2);
+    QVERIFY(backup.boards.at(0).backedUp);
+    QVERIFY(!backup.boards.at(1).backedUp);
 }
 
 QTEST_MAIN(TestInstrumentWindow)
