@@ -325,6 +325,8 @@ void MainWindow::startScan(const QList<int>& addresses,
     const bool wholeCatalog = addresses.isEmpty();
     const QList<int> asked = wholeCatalog ? scanAddresses(false) : addresses;
     auto result = std::make_shared<ScanResult>();
+    // As it stays when the port cannot be opened (the link has told why).
+    result->outcome = Outcome::failure({});
     LinkJob* job = startJob(
         [asked, wholeCatalog, result](SerialLink& link) {
             const ScanOptions options{false, familyProfile};
@@ -405,6 +407,8 @@ void MainWindow::backUpInstrument() {
 void MainWindow::startBackup(const QString& folder, const ScanResult& scan) {
     auto arrivals = std::make_shared<Arrivals<BoardBackupResult>>();
     auto result = std::make_shared<BackupResult>();
+    // As it stays when the port cannot be opened (the link has told why).
+    result->outcome = Outcome::failure({});
     BackupOptions options;
     options.folder = folder;
     options.port = fromBytes(m_app.settings.portName);
@@ -484,6 +488,8 @@ void MainWindow::startRestore() {
         return;
     auto arrivals = std::make_shared<Arrivals<BoardRestoreResult>>();
     auto result = std::make_shared<RestoreResult>();
+    // As it stays when the port cannot be opened (the link has told why).
+    result->outcome = Outcome::failure({});
     RestoreOptions options;
     options.port = fromBytes(m_app.settings.portName);
     options.boards = chosen;

@@ -437,20 +437,27 @@ void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
     QVERIFY(!main->findChild<QAction*>("clearAction")->isEnabled());
 }
 
-// A scan that finds no board, or is cancelled, leaves the picture; the status line says why.
+// A scan that finds no board, is cancelled, or cannot open the port leaves the picture; the
+// status line says why.
 void TestShellWindows::scanThatFindsNothing_data() {
     QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("portThere");
     QTest::addColumn<QString>("status");
-    QTest::newRow("silent bus") << false << "No board answered";
-    QTest::newRow("cancelled") << true << "Scan cancelled";
+    QTest::addColumn<int>("messages"); // the link's, of a port that cannot be opened
+    QTest::newRow("silent bus") << false << true << "No board answered" << 0;
+    QTest::newRow("cancelled") << true << true << "Scan cancelled" << 0;
+    QTest::newRow("no such port") << false << false << "Scan stopped" << 1;
 }
 
 void TestShellWindows::scanThatFindsNothing() {
     QFETCH(bool, cancel);
+    QFETCH(bool, portThere);
     QFETCH(QString, status);
+    QFETCH(int, messages);
     test::BoardSimProcess sim({"--boards", "17", "--silent", "17"});
     QVERIFY(sim.ok());
-    writeConfFile(settings(sim.devicePath().toLocal8Bit()));
+    writeConfFile(settings(portThere ? sim.devicePath().toLocal8Bit()
+                                     : m_dir->filePath("no-such-port").toLocal8Bit()));
     MainWindow* main = m_app->mainWindow();
     activate(main);
     main->findChild<QAction*>("scanAction")->trigger();
@@ -461,8 +468,9 @@ void TestShellWindows::scanThatFindsNothing() {
     QTRY_VERIFY_WITH_TIMEOUT(!main->runningJob(), 30000);
     QCOMPARE(main->jobStatusText(), status);
     QVERIFY(!main->showsInstrument());
+    QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
     QVERIFY(!main->findChild<QWidget*>("jobProgress")->isVisibleTo(main));
-    QCOMPARE(m_dialogs->messages.size(), 0);
+    QCOMPARE(m_dialogs->messages.size(), messages);
 }
 
 void TestShellWindows::infoWindowTexts() {
