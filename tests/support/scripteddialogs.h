@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs for tests: every message is recorded (icon, text, caption) instead of blocking
-// on a modal box, and file dialogs return the names queued by the test.
+// on a modal box, and file and folder dialogs return the names queued by the test.
 
 #include "widgets/userdialogs.h"
 
@@ -35,9 +35,9 @@ public:
         lastSave = request;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
     }
-    QString folderName(const QString& caption, const QString& presetFolder) override {
-        Q_UNUSED(caption);
-        lastFolderPreset = presetFolder;
+
+    QString folderName(const FolderDialogRequest& request) override {
+        lastFolder = request;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
 
@@ -52,9 +52,9 @@ public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
     QQueue<QString> folderAnswers;
-    QString lastFolderPreset;
     FileDialogRequest lastOpen;
     FileDialogRequest lastSave;
+    FolderDialogRequest lastFolder;
     std::function<void()> onMessage;
 };
 

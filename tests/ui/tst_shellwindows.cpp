@@ -87,8 +87,10 @@ void TestShellWindows::mainWindowLayoutAndMenu() {
     };
     QCOMPARE(items(0), QStringList({"portAction=RS232", "historyFolderAction=History folder\u2026",
                                     "exitAction=Exit"}));
-    QCOMPARE(items(2), QStringList({"scanAction=Scan bus\u2026", "clearAction=Clear"}));
-    QCOMPARE(main->scanStatusText(), QString());
+    QCOMPARE(items(2),
+             QStringList({"scanAction=Scan bus\u2026", "backupAction=Back up instrument\u2026",
+                          "restoreAction=Restore instrument\u2026", "clearAction=Clear"}));
+    QCOMPARE(main->jobStatusText(), QString());
 }
 
 void TestShellWindows::menuShowsWindow_data() {
@@ -402,7 +404,7 @@ void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
     QTRY_VERIFY_WITH_TIMEOUT(main->showsInstrument(), 30000);
     QVERIFY(QRegularExpression(
                 QStringLiteral("^%1 boards found in \\d+\\.\\d s$").arg(addresses.size()))
-                .match(main->scanStatusText())
+                .match(main->jobStatusText())
                 .hasMatch());
     InstrumentView* instrument = main->instrumentView();
     QCOMPARE(instrument->rack()->slotCount(), addresses.size());
@@ -433,36 +435,44 @@ void TestShellWindows::scanShowsTheInstrumentAndOpensABoard() {
 
     main->findChild<QAction*>("clearAction")->trigger();
     QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
-    QCOMPARE(main->scanStatusText(), QString());
+    QCOMPARE(main->jobStatusText(), QString());
     QVERIFY(!main->findChild<QAction*>("clearAction")->isEnabled());
 }
 
-// A scan that finds no board, or is cancelled, leaves the picture; the status line says why.
+// A scan that finds no board, is cancelled, or cannot open the port leaves the picture; the
+// status line says why.
 void TestShellWindows::scanThatFindsNothing_data() {
     QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("portThere");
     QTest::addColumn<QString>("status");
-    QTest::newRow("silent bus") << false << "No board answered";
-    QTest::newRow("cancelled") << true << "Scan cancelled";
+    QTest::addColumn<int>("messages"); // the link's, of a port that cannot be opened
+    QTest::newRow("silent bus") << false << true << "No board answered" << 0;
+    QTest::newRow("cancelled") << true << true << "Scan cancelled" << 0;
+    QTest::newRow("no such port") << false << false << "Scan stopped" << 1;
 }
 
 void TestShellWindows::scanThatFindsNothing() {
     QFETCH(bool, cancel);
+    QFETCH(bool, portThere);
     QFETCH(QString, status);
+    QFETCH(int, messages);
     test::BoardSimProcess sim({"--boards", "17", "--silent", "17"});
     QVERIFY(sim.ok());
-    writeConfFile(settings(sim.devicePath().toLocal8Bit()));
+    writeConfFile(settings(portThere ? sim.devicePath().toLocal8Bit()
+                                     : m_dir->filePath("no-such-port").toLocal8Bit()));
     MainWindow* main = m_app->mainWindow();
     activate(main);
     main->findChild<QAction*>("scanAction")->trigger();
-    QVERIFY(main->runningScan());
-    QVERIFY(main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
+    QVERIFY(main->runningJob());
+    QVERIFY(main->findChild<QWidget*>("jobProgress")->isVisibleTo(main));
     if (cancel)
-        click(main, "scanCancel");
-    QTRY_VERIFY_WITH_TIMEOUT(!main->runningScan(), 30000);
-    QCOMPARE(main->scanStatusText(), status);
+        click(main, "jobCancel");
+    QTRY_VERIFY_WITH_TIMEOUT(!main->runningJob(), 30000);
+    QCOMPARE(main->jobStatusText(), status);
     QVERIFY(!main->showsInstrument());
-    QVERIFY(!main->findChild<QWidget*>("scanProgress")->isVisibleTo(main));
-    QCOMPARE(m_dialogs->messages.size(), 0);
+    QCOMPARE(main->centralWidget()->objectName(), QStringLiteral("background"));
+    QVERIFY(!main->findChild<QWidget*>("jobProgress")->isVisibleTo(main));
+    QCOMPARE(m_dialogs->messages.size(), messages);
 }
 
 void TestShellWindows::historyFolderIsChosenInTheMenu() {
@@ -479,7 +489,7 @@ void TestShellWindows::historyFolderIsChosenInTheMenu() {
     const QString shared = m_dir->filePath("team/history");
     m_dialogs->folderAnswers.enqueue(shared);
     choose->trigger();
-    QCOMPARE(m_dialogs->lastFolderPreset, defaultHistoryRoot());
+    QCOMPARE(m_dialogs->lastFolder.presetPath, defaultHistoryRoot());
     QCOMPARE(historyRoot(), shared);
     QCOMPARE(chosenHistoryFolder(), shared);
 

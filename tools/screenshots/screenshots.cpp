@@ -1,15 +1,18 @@
-// Renders the main window (as it starts, and showing the instrument after "Scan bus..."), the
-// SensorInterface2-family editor (a ValveHeater3 board with its
+// Renders the main window (as it starts, showing the instrument after "Scan bus...", the table
+// of "Back up instrument..." and that of "Restore instrument..." after a board was replaced),
+// the SensorInterface2-family editor (a ValveHeater3 board with its
 // "EC" outputs, a ValveHeater2 board without) and the editor of every other family to PNG files in
 // the directory given as the only argument. The editor talks to the simulated boards behind the
 // port "SIMULATOR"; the settings file goes to a temporary directory.
 
 #include "catalog.h"
 #include "editors/sensor2editor.h"
+#include "instrumentjobview.h"
 #include "mainwindow.h"
 #include "settings.h"
 #include "sim/simport.h"
 #include "stelvarapp.h"
+#include "widgets/userdialogs.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -63,6 +66,29 @@ EditorWindow* openEditor(StelvarApp& app, int address) {
     return editor;
 }
 
+// The folder dialogs answer with the backup folder; messages go to the standard error.
+class FolderAnswers final : public UserDialogs {
+public:
+    explicit FolderAnswers(const QString& folder) : m_folder(folder) { setDialogs(this); }
+    ~FolderAnswers() override { setDialogs(nullptr); }
+    void showMessage(MessageIcon, const QString& text, const QString&) override {
+        std::fprintf(stderr, "stelvar-screenshots: %s\n", qPrintable(text));
+    }
+    QString openFileName(const FileDialogRequest&) override { return {}; }
+    QString saveFileName(const FileDialogRequest&) override { return {}; }
+    QString folderName(const FolderDialogRequest&) override { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+// Lets a job of the main window run to its end (a backup of ten boards takes longer than
+// the five seconds of settle).
+void settleJob(StelvarApp& app, MainWindow* main) {
+    for (int i = 0; i < 24 && (main->runningJob() || app.linkThread().busy()); ++i)
+        settle([&] { return !main->runningJob() && !app.linkThread().busy(); });
+}
+
 void showTab(QWidget* editor, const char* tab) {
     auto* tabs = editor->findChild<QTabWidget*>(QStringLiteral("tabs"));
     tabs->setCurrentWidget(editor->findChild<QWidget*>(QLatin1String(tab)));
@@ -104,6 +130,40 @@ int main(int argc, char** argv) {
         settle([&] { return main->showsInstrument() && !app.linkThread().busy(); });
         ok = save(main, out, QStringLiteral("main-window-instrument.png")) && ok;
         main->clearInstrument();
+
+        // A ten-board instrument, each board with a set of its own, backed up; then one board
+        // replaced (a new serial number, an empty memory) and another wiped by a firmware
+        // update, and the restore's table. The window is widened for the table's columns.
+        {
+            QTemporaryDir backups;
+            FolderAnswers answers(backups.path());
+            const QList<int> instrument{3, 18, 30, 48, 97, 98, 99, 119, 252, 253};
+            SimBus& bus = simulatorBus();
+            for (const int address : bus.addresses())
+                if (!instrument.contains(address))
+                    bus.removeBoard(address);
+            for (const int address : instrument) {
+                QByteArray memory(BoardMemorySize - 6, '\0');
+                for (int i = 0; i < memory.size(); ++i)
+                    memory[i] = char((i * 7 + address * 13 + 1) & 0xff);
+                bus.writeMemory(address, 6, memory);
+            }
+            const QSize size = main->size();
+            main->resize(860, size.height() + 60);
+            main->backUpInstrument();
+            settleJob(app, main);
+            ok = save(main, out, QStringLiteral("main-window-backup.png")) && ok;
+            bus.addBoard(98, "S1234", 'C');
+            bus.writeMemory(97, 6, QByteArray(BoardMemorySize - 6, '\0'));
+            main->restoreInstrument();
+            settleJob(app, main);
+            main->jobView()->restoreButton()->click();
+            settleJob(app, main);
+            ok = save(main, out, QStringLiteral("main-window-restore.png")) && ok;
+            main->clearInstrument();
+            main->resize(size);
+            bus.populateDefault();
+        }
 
         // A ValveHeater3 board: the "EC" outputs widen the window.
         EditorWindow* editor = openEditor(app, 33);

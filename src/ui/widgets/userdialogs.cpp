@@ -12,6 +12,7 @@ public:
     }
     QString openFileName(const FileDialogRequest&) override { return {}; }
     QString saveFileName(const FileDialogRequest&) override { return {}; }
+    QString folderName(const FolderDialogRequest&) override { return {}; }
 };
 
 LogDialogs g_logDialogs;

@@ -1,8 +1,8 @@
 #pragma once
 // The one seam through which the windows talk to the user in modal dialogs: message boxes
-// (icon, text, caption, one OK button) and the open/save file-name dialogs. The program
-// installs a widgets implementation; tests install one that records the messages and
-// answers the file dialogs.
+// (icon, text, caption, one OK button), the open/save file-name dialogs and the folder
+// dialog. The program installs a widgets implementation; tests install one that records the
+// messages and answers the file and folder dialogs.
 
 #include "outcome.h"
 #include "recordfile.h"
@@ -20,6 +20,11 @@ struct FileDialogRequest {
     static FileDialogRequest forKind(const ParameterFileKind& kind);
 };
 
+struct FolderDialogRequest {
+    QString caption;    // "Back up instrument to folder"
+    QString presetPath; // the folder the dialog starts in
+};
+
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
@@ -27,13 +32,8 @@ public:
     // Both return an empty string when the user cancels.
     virtual QString openFileName(const FileDialogRequest& request) = 0;
     virtual QString saveFileName(const FileDialogRequest& request) = 0;
-    // An existing folder, starting in presetFolder; empty when the user cancels (and where
-    // dialogs cannot ask).
-    virtual QString folderName(const QString& caption, const QString& presetFolder) {
-        Q_UNUSED(caption);
-        Q_UNUSED(presetFolder);
-        return {};
-    }
+    // An existing folder (the dialog can make a new one); empty when the user cancels.
+    virtual QString folderName(const FolderDialogRequest& request) = 0;
 };
 
 // The installed dialogs; before anything is installed, messages go to the log.

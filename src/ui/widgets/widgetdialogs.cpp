@@ -100,8 +100,8 @@ QString WidgetDialogs::saveFileName(const FileDialogRequest& request) {
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
 
-QString WidgetDialogs::folderName(const QString& caption, const QString& presetFolder) {
-    QFileDialog dialog(dialogParent(), caption, presetFolder);
+QString WidgetDialogs::folderName(const FolderDialogRequest& request) {
+    QFileDialog dialog(dialogParent(), request.caption, request.presetPath);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     ModalDialogScope running;

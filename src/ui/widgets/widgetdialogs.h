@@ -1,5 +1,5 @@
 #pragma once
-// The widgets side of the dialog seam: message boxes and file dialogs on QMessageBox and
+// The widgets side of the dialog seam: message boxes, file and folder dialogs on QMessageBox and
 // QFileDialog, and the hook that lets a window tell a real activation from the return
 // from one of our own modal dialogs.
 
@@ -17,7 +17,7 @@ public:
     void showMessage(MessageIcon icon, const QString& text, const QString& caption) override;
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
-    QString folderName(const QString& caption, const QString& presetFolder) override;
+    QString folderName(const FolderDialogRequest& request) override;
 };
 
 // "Konfigurationsdateien (*.ssg)|*.ssg" -> "Konfigurationsdateien (*.ssg)": description and
