@@ -121,6 +121,7 @@ public:
     void showMessage(MessageIcon, const QString& text, const QString&) override { texts << text; }
     QString openFileName(const FileDialogRequest&) override { return {}; }
     QString saveFileName(const FileDialogRequest&) override { return {}; }
+    QString folderName(const FolderDialogRequest&) override { return {}; }
     QStringList texts;
 };
 
