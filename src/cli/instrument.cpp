@@ -5,76 +5,19 @@
 #include "commandline.h"
 #include "commands.h"
 #include "instrumentrestore.h"
-#include "link/linkobserver.h"
+#include "jobwatch.h"
 #include "link/seriallink.h"
 #include "sim/simport.h"
-#include "tracefile.h"
 
 #include <algorithm>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 namespace stelvar::cli {
 
 namespace {
-
-constexpr int ProgressIntervalMs = 100;
-
-// Watches a backup or restore: progress on a terminal, the trace file, the link's messages on
-// standard error, Ctrl+C.
-class InstrumentWatch final : public LinkObserver {
-public:
-    InstrumentWatch(Console& console, const QString& title) : m_console(console), m_title(title) {}
-
-    bool traceTo(const QString& path, QString* error) {
-        m_trace.setFileName(path);
-        if (m_trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return true;
-        *error = m_trace.errorString();
-        return false;
-    }
-    void endProgress() {
-        if (!m_progressShown)
-            return;
-        m_console.err << '\n';
-        m_console.err.flush();
-        m_progressShown = false;
-    }
-
-    bool cancelled() const override { return stopRequested(); }
-    void commandDone() override {
-        ++m_done;
-        if (m_console.progress &&
-            (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= ProgressIntervalMs)) {
-            m_console.err << '\r' << m_title << " (" << m_done << " commands)";
-            m_console.err.flush();
-            m_progressShown = true;
-            m_sinceProgress.start();
-        }
-    }
-    void traceLine(const QString& line) override {
-        if (!m_trace.isOpen())
-            return;
-        m_trace.write(toBytes(traceFileLine(QTime::currentTime(), line)) + '\n');
-        m_trace.flush();
-    }
-    void report(const Message& message) override {
-        endProgress();
-        m_console.complain(message.text);
-    }
-
-private:
-    Console& m_console;
-    QString m_title;
-    QFile m_trace;
-    int m_done = 0;
-    bool m_progressShown = false;
-    QElapsedTimer m_sinceProgress;
-};
 
 const QCommandLineOption& boardsOption() {
     static const QCommandLineOption option(
@@ -101,8 +44,7 @@ bool parseBoards(Console& console, const QString& text, QList<int>& boards) {
 
 // Opens the port on a link of the command's own, watched by watch. The exit code when that
 // failed, else none.
-std::optional<int> openLink(Console& console, SerialLink& link, InstrumentWatch& watch,
-                            const Target& t) {
+std::optional<int> openLink(Console& console, SerialLink& link, JobWatch& watch, const Target& t) {
     QString error;
     if (!t.tracePath.isEmpty() && !watch.traceTo(t.tracePath, &error)) {
         console.complain(
@@ -164,7 +106,8 @@ int backupBoards(const QStringList& arguments, Console& console) {
         return UsageOrFileError;
     }
 
-    InstrumentWatch watch(console, QStringLiteral("Backing up"));
+    JobWatch watch(console,
+                   [](int done) { return QStringLiteral("Backing up (%1 commands)").arg(done); });
     SerialLink link;
     if (const std::optional<int> done = openLink(console, link, watch, t))
         return *done;
@@ -243,7 +186,8 @@ int restoreBoards(const QStringList& arguments, Console& console) {
             return UsageOrFileError;
         }
 
-    InstrumentWatch watch(console, QStringLiteral("Restoring"));
+    JobWatch watch(console,
+                   [](int done) { return QStringLiteral("Restoring (%1 commands)").arg(done); });
     SerialLink link;
     if (const std::optional<int> done = openLink(console, link, watch, t))
         return *done;

@@ -4,84 +4,16 @@
 #include "commandline.h"
 #include "commands.h"
 #include "families.h"
+#include "jobwatch.h"
 #include "link/busscan.h"
-#include "link/linkobserver.h"
 #include "link/seriallink.h"
 #include "session.h"
 #include "sim/simport.h"
-#include "tracefile.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTime>
 
 namespace stelvar::cli {
 
 namespace {
-
-// Progress is redrawn at most this often, and once more when the scan ends.
-constexpr int ProgressIntervalMs = 100;
-
-// Watches the scan: progress by address on a terminal, the trace file, the link's messages on
-// standard error, Ctrl+C.
-class ScanWatch final : public LinkObserver {
-public:
-    ScanWatch(Console& console, int addresses) : m_console(console), m_total(addresses) {}
-
-    bool traceTo(const QString& path, QString* error) {
-        m_trace.setFileName(path);
-        if (m_trace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return true;
-        *error = m_trace.errorString();
-        return false;
-    }
-    void endProgress() {
-        if (!m_progressShown)
-            return;
-        showProgress();
-        m_console.err << '\n';
-        m_console.err.flush();
-        m_progressShown = false;
-    }
-
-    bool cancelled() const override { return stopRequested(); }
-    void commandDone() override {
-        ++m_done;
-        if (m_console.progress &&
-            (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= ProgressIntervalMs)) {
-            showProgress();
-            m_sinceProgress.start();
-        }
-    }
-    void traceLine(const QString& line) override {
-        if (!m_trace.isOpen())
-            return;
-        m_trace.write(toBytes(traceFileLine(QTime::currentTime(), line)) + '\n');
-        m_trace.flush();
-    }
-    void report(const Message& message) override {
-        if (m_progressShown) {
-            m_console.err << '\n';
-            m_progressShown = false;
-        }
-        m_console.complain(message.text);
-    }
-
-private:
-    void showProgress() {
-        const int percent = m_total > 0 ? int(qint64(m_done) * 100 / m_total) : 100;
-        m_console.err << "\rScanning bus " << percent << "% (" << m_done << '/' << m_total << ')';
-        m_console.err.flush();
-        m_progressShown = true;
-    }
-
-    Console& m_console;
-    QFile m_trace;
-    int m_total = 0;
-    int m_done = 0;
-    bool m_progressShown = false;
-    QElapsedTimer m_sinceProgress;
-};
 
 // "097<TAB>ValveHeater2 Board 1 (NOx)<TAB>SensorInterface2<TAB>S0970<TAB>T"
 QString boardLine(const FoundBoard& b) {
@@ -118,7 +50,11 @@ int scanInstrument(const QStringList& arguments, Console& console) {
         return *done;
 
     const bool allAddresses = cl.isSet(all);
-    ScanWatch watch(console, int(scanAddresses(allAddresses).size()));
+    const int addresses = int(scanAddresses(allAddresses).size());
+    JobWatch watch(console, [addresses](int done) {
+        const int percent = addresses > 0 ? int(qint64(done) * 100 / addresses) : 100;
+        return QStringLiteral("Scanning bus %1% (%2/%3)").arg(percent).arg(done).arg(addresses);
+    });
     QString error;
     if (!t.tracePath.isEmpty() && !watch.traceTo(t.tracePath, &error)) {
         console.complain(
