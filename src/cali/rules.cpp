@@ -7,6 +7,7 @@
 #include "link/encodings.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -147,13 +148,23 @@ Message takeRange(ControlLoop& loop, const ControlLoop& before, const QStringLis
 } // namespace
 
 QString shortestDecimal(float value) {
-    char buffer[64];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, int(r.ptr - buffer));
+    // The shorter of the plain and the exponent form, the exponent without leading zeros
+    // ("7.629511e-5", not "0.0007629511" or "7.629511e-05"): the loop grid's columns are narrow.
+    const auto text = [value](std::chars_format format) {
+        char buffer[64];
+        const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+        return QString::fromLatin1(buffer, int(r.ptr - buffer));
+    };
+    const QString plain = text(std::chars_format::fixed);
+    QString exponent = text(std::chars_format::scientific);
+    exponent.replace(QRegularExpression(QStringLiteral("e([-+]?)0+(?=\\d)")),
+                     QStringLiteral("e\\1"));
+    exponent.replace(QStringLiteral("e+"), QStringLiteral("e"));
+    QString shortest = exponent.size() < plain.size() ? exponent : plain;
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
-    return text;
+        shortest.replace(QLatin1Char('.'), point);
+    return shortest;
 }
 
 QString loopRowTitle(int row) {

@@ -163,7 +163,8 @@ char revisionAfterSerialRead(char revision);
 QString captionWithRevision(const QString& caption, char revision);
 
 // The shortest decimal text of a Single that reads back as the same Single, with the
-// locale's decimal separator ("7.629511e-05", "12.5").
+// locale's decimal separator ("7.629511e-5", "12.5"), the shorter of the plain and the
+// exponent form.
 QString shortestDecimal(float value);
 
 } // namespace stelvar::cali

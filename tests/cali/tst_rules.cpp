@@ -100,7 +100,7 @@ private slots:
         QTest::newRow("loop 1 target") << 1 << looprow::Target << U << true << "1.000";
         QTest::newRow("loop 1 slow hi as delta")
             << 1 << looprow::SlowControlHi << U << true << "0.010";
-        QTest::newRow("loop 1 slope") << 1 << looprow::Slope << U << true << "7.629511e-05";
+        QTest::newRow("loop 1 slope") << 1 << looprow::Slope << U << true << "7.629511e-5";
         QTest::newRow("loop 1 offset") << 1 << looprow::Offset << U << true << "0";
         QTest::newRow("loop 1 range max") << 1 << looprow::RangeMax << U << true << "5.000";
         QTest::newRow("loop 1 KI") << 1 << looprow::KI << U << true << "0.030";
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(takeSetPoint("12,5", SetPointChannel::UVPS).value, std::optional<double>(12.5));
         QCOMPARE(setPointText(12.5f), QString("12,50"));
         QCOMPARE(loopGridCell(defaults(), looprow::Slope, 1, LoopView::Units, true),
-                 QString("7,629511e-05"));
+                 QString("7,629511e-5"));
         const ControlLoop h = defaults().HeatSet[1];
         QCOMPARE(typed(h, looprow::Slope, "0,001").Slope, onTheBoard(0.001f));
         QCOMPARE(typed(h, looprow::KP, "0,25").Kp, 0.25f);

@@ -422,12 +422,6 @@ private slots:
                     clipped += clippedTexts(w);
                 }
         clipped.removeDuplicates();
-        // Known: the CaliControl window has the board documentation's fixed size, and its loop
-        // grid no room for a slope with ten digits ("0.0007629511") in its five columns.
-        const QStringList slopes =
-            clipped.filter(QRegularExpression(QStringLiteral("^loopGrid \"[-0-9.e]+\": ")));
-        if (address == 48 && !slopes.isEmpty() && slopes.size() == clipped.size())
-            QEXPECT_FAIL("", "the CaliControl loop grid's slopes of ten digits", Continue);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
     }
 
