@@ -1,7 +1,8 @@
 // How the editors feel to the user, tried on each family's editor through the shell: the word
 // the transfer bar says when a job has ended, the changed marker, undo of the actions that
 // replace the whole set, a button column that holds still during a transfer, a window that
-// keeps its size, and texts that fit their widgets at the default font and at 125 %.
+// keeps its size, and texts that fit their widgets at the default font, at a 125 % font and at
+// 125 % screen scaling.
 
 #include "cali/records.h"
 #include "editorbench.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -413,6 +415,9 @@ private slots:
         EditorBench b;
         EditorWindow* w = b.open(address);
         QVERIFY(w);
+        // Run by textsFitAtScreenScaling: the window must really be drawn scaled.
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QCOMPARE(w->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         QStringList clipped = clippedTexts(w);
         for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
             for (int i = 0; i < tabs->count(); ++i)
@@ -423,6 +428,30 @@ private slots:
                 }
         clipped.removeDuplicates();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+    }
+
+    // A screen set to 125 % scales the whole window, places and fonts alike, which a larger
+    // font does not show: the CaliControl editor sets its own point sizes and meets only this.
+    // The scale is fixed when the program starts, so the rows run again in a process of their
+    // own.
+    void textsFitAtScreenScaling() {
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+            QSKIP("this process is the scaled one");
+        QStringList rows;
+        for (const Board& b : Boards)
+            rows << QStringLiteral("textsFitTheirWidgets:%1 at 100 %").arg(QLatin1String(b.name));
+        QProcess scaled;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.25"));
+        scaled.setProcessEnvironment(environment);
+        scaled.setProcessChannelMode(QProcess::MergedChannels);
+        scaled.start(QCoreApplication::applicationFilePath(), rows);
+        QVERIFY(scaled.waitForFinished(240000));
+        const QByteArray output = scaled.readAll();
+        QVERIFY2(scaled.exitStatus() == QProcess::NormalExit && scaled.exitCode() == 0,
+                 output.constData());
+        QCOMPARE(output.count("PASS   : TestEditorFeel::textsFitTheirWidgets("),
+                 qsizetype(std::size(Boards)));
     }
 
 private:
