@@ -28,7 +28,8 @@ case "$limit" in
     *) limitFlags=(-max_total_time="$limit") ;;
 esac
 
-scripts/deps.sh clang
+# libFuzzer and the sanitizer runtimes come with libclang-rt-dev.
+scripts/deps.sh clang libclang-rt-dev
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
