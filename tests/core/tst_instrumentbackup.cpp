@@ -1,7 +1,7 @@
 // Instrument backup and restore against stelvar-boardsim on a pseudo-terminal, with a board
 // of every family: a backup restored onto the same boards with their memory cleared leaves
 // every byte as it was, and a second restore writes nothing; a replaced board, a silent one,
-// a port that goes away in the middle, and a board that falls silent after the scan; and
+// a port that goes away in the middle, and a board that fails its reads after the scan; and
 // backups that are not whole or were edited.
 
 #include "boardsimprocess.h"
@@ -252,14 +252,25 @@ private slots:
         QCOMPARE(fileOf(path("partial-after.txt")), fileOf(path("partial-before.txt")));
     }
 
-    // A board the window's scan found falls silent before its blocks are read: it is listed
-    // as failed with its family's message, the boards after it are still backed up, the job
+    // A board that answers the scan and then fails the reads of its blocks: it is listed as
+    // failed with its family's message, the boards after it are still backed up, the job
     // fails (the command line exits 1), and a restore of the backup leaves that board out
-    // without sending it anything.
-    void boardSilentAfterTheScan() {
+    // without sending it anything. The board falls silent after the window's scan, or, with
+    // the job's own scan, hears every third new command only at a fourth attempt (a block
+    // read makes three).
+    void boardFailingAfterTheScan_data() {
+        QTest::addColumn<QStringList>("fault"); // of the board at 17, in the backup
+        QTest::addColumn<bool>("windowScan");   // the scan is the window's, made before
+        QTest::newRow("silent after the window's scan") << QStringList{"--silent", "17"} << true;
+        QTest::newRow("every third command unheard, the job's scan")
+            << QStringList{"--from-attempt", "17:4:3"} << false;
+    }
+    void boardFailingAfterTheScan() {
+        QFETCH(QStringList, fault);
+        QFETCH(bool, windowScan);
         const int lost = 17;
-        ScanResult scan;
-        {
+        BackupOptions options;
+        if (windowScan) {
             BoardSimProcess healthy({"--boards", BoardList});
             QVERIFY(healthy.ok());
             Bus bus(healthy.devicePath());
@@ -268,13 +279,13 @@ private slots:
             QList<int> addresses;
             for (const QString& a : Boards)
                 addresses << a.toInt();
-            scan = scanBus(bus.link, {false, familyProfile}, addresses);
+            options.scan = scanBus(bus.link, {false, familyProfile}, addresses);
             bus.link.setObserver(nullptr);
-            QCOMPARE(scan.boards.size(), Boards.size());
+            QCOMPARE(options.scan->boards.size(), Boards.size());
         }
-        const QString log = path("silent-after-scan.log");
-        BoardSimProcess sim(
-            {"--boards", BoardList, "--silent", QString::number(lost), "--log", log});
+        const QString folder = path(QStringLiteral("failing-") + QTest::currentDataTag());
+        const QString log = folder + QStringLiteral(".log");
+        BoardSimProcess sim(QStringList{"--boards", BoardList, "--log", log} + fault);
         QVERIFY(sim.ok());
         Bus bus(sim.devicePath());
         QVERIFY(bus.ok);
@@ -282,12 +293,9 @@ private slots:
             if (a.toInt() != lost)
                 bus.write(a.toInt(), setFor(a.toInt()));
 
-        const QString folder = path("silent-after-scan");
         bus.link.setObserver(&bus.observer);
-        BackupOptions options;
         options.folder = folder;
         options.port = QStringLiteral("test");
-        options.scan = scan;
         const BackupResult r = backupInstrument(bus.link, options);
         bus.link.setObserver(nullptr);
 
@@ -297,9 +305,11 @@ private slots:
                      QLatin1String("4 boards backed up, 1 failed; the backup is in")),
                  qPrintable(r.outcome.message.text));
         QCOMPARE(r.boards.size(), Boards.size());
+        QByteArray lostSerialNumber;
         for (const BoardBackupResult& b : r.boards) {
             const int address = b.found.board.address;
             if (address == lost) {
+                lostSerialNumber = b.found.serialNumber;
                 QCOMPARE(b.status, BoardBackupStatus::Failed);
                 QCOMPARE(b.statusText(), QStringLiteral("failed: ") + lostMessage);
                 continue;
@@ -320,7 +330,7 @@ private slots:
                 listed = v.toObject();
         QCOMPARE(listed.value("outcome").toString(), QStringLiteral("failed"));
         QCOMPARE(listed.value("message").toString(), lostMessage);
-        QCOMPARE(listed.value("serialNumber").toString(), QStringLiteral("S0170"));
+        QCOMPARE(listed.value("serialNumber").toString(), QString::fromLatin1(lostSerialNumber));
         QVERIFY(!listed.contains("parameterFile"));
         QVERIFY(!listed.contains("blocksFile"));
 
