@@ -1,7 +1,8 @@
 // Instrument backup and restore against stelvar-boardsim on a pseudo-terminal, with a board
 // of every family: a backup restored onto the same boards with their memory cleared leaves
-// every byte as it was, and a second restore writes nothing; a replaced board, a silent one
-// and a port that goes away in the middle; and backups that are not whole or were edited.
+// every byte as it was, and a second restore writes nothing; a replaced board, a silent one,
+// a port that goes away in the middle, and a board that fails its reads after the scan; and
+// backups that are not whole or were edited.
 
 #include "boardsimprocess.h"
 #include "families.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -248,6 +250,102 @@ private slots:
                               "253 written and verified"}));
         sim.stop();
         QCOMPARE(fileOf(path("partial-after.txt")), fileOf(path("partial-before.txt")));
+    }
+
+    // A board that answers the scan and then fails the reads of its blocks: it is listed as
+    // failed with its family's message, the boards after it are still backed up, the job
+    // fails (the command line exits 1), and a restore of the backup leaves that board out
+    // without sending it anything. The board falls silent after the window's scan, or, with
+    // the job's own scan, hears every third new command only at a fourth attempt (a block
+    // read makes three).
+    void boardFailingAfterTheScan_data() {
+        QTest::addColumn<QStringList>("fault"); // of the board at 17, in the backup
+        QTest::addColumn<bool>("windowScan");   // the scan is the window's, made before
+        QTest::newRow("silent after the window's scan") << QStringList{"--silent", "17"} << true;
+        QTest::newRow("every third command unheard, the job's scan")
+            << QStringList{"--from-attempt", "17:4:3"} << false;
+    }
+    void boardFailingAfterTheScan() {
+        QFETCH(QStringList, fault);
+        QFETCH(bool, windowScan);
+        const int lost = 17;
+        BackupOptions options;
+        if (windowScan) {
+            BoardSimProcess healthy({"--boards", BoardList});
+            QVERIFY(healthy.ok());
+            Bus bus(healthy.devicePath());
+            QVERIFY(bus.ok);
+            bus.link.setObserver(&bus.observer);
+            QList<int> addresses;
+            for (const QString& a : Boards)
+                addresses << a.toInt();
+            options.scan = scanBus(bus.link, {false, familyProfile}, addresses);
+            bus.link.setObserver(nullptr);
+            QCOMPARE(options.scan->boards.size(), Boards.size());
+        }
+        const QString folder = path(QStringLiteral("failing-") + QTest::currentDataTag());
+        const QString log = folder + QStringLiteral(".log");
+        BoardSimProcess sim(QStringList{"--boards", BoardList, "--log", log} + fault);
+        QVERIFY(sim.ok());
+        Bus bus(sim.devicePath());
+        QVERIFY(bus.ok);
+        for (const QString& a : Boards)
+            if (a.toInt() != lost)
+                bus.write(a.toInt(), setFor(a.toInt()));
+
+        bus.link.setObserver(&bus.observer);
+        options.folder = folder;
+        options.port = QStringLiteral("test");
+        const BackupResult r = backupInstrument(bus.link, options);
+        bus.link.setObserver(nullptr);
+
+        const QString lostMessage = QLatin1String(familyAt(lost).readFailed);
+        QVERIFY(r.outcome.failed());
+        QVERIFY2(r.outcome.message.text.startsWith(
+                     QLatin1String("4 boards backed up, 1 failed; the backup is in")),
+                 qPrintable(r.outcome.message.text));
+        QCOMPARE(r.boards.size(), Boards.size());
+        QByteArray lostSerialNumber;
+        for (const BoardBackupResult& b : r.boards) {
+            const int address = b.found.board.address;
+            if (address == lost) {
+                lostSerialNumber = b.found.serialNumber;
+                QCOMPARE(b.status, BoardBackupStatus::Failed);
+                QCOMPARE(b.statusText(), QStringLiteral("failed: ") + lostMessage);
+                continue;
+            }
+            QCOMPARE(b.status, BoardBackupStatus::BackedUp);
+            QCOMPARE(fileOf(QDir(folder).filePath(b.parameterFile)), bus.read(address));
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("%1_*").arg(lost, 3, 10, QLatin1Char('0'))},
+                                        QDir::Files),
+                 QStringList());
+
+        // instrument.json lists the board as failed, with the message and no files.
+        const QJsonObject json =
+            QJsonDocument::fromJson(fileOf(QDir(folder).filePath("instrument.json"))).object();
+        QJsonObject listed;
+        for (const QJsonValue v : json.value("boards").toArray())
+            if (v.toObject().value("address").toInt() == lost)
+                listed = v.toObject();
+        QCOMPARE(listed.value("outcome").toString(), QStringLiteral("failed"));
+        QCOMPARE(listed.value("message").toString(), lostMessage);
+        QCOMPARE(listed.value("serialNumber").toString(), QString::fromLatin1(lostSerialNumber));
+        QVERIFY(!listed.contains("parameterFile"));
+        QVERIFY(!listed.contains("blocksFile"));
+
+        InstrumentBackup backup;
+        const Outcome loaded = loadInstrumentBackup(folder, backup);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.message.text));
+        const qsizetype logged = fileOf(log).size();
+        const RestoreResult restored = bus.restore(backup);
+        QCOMPARE(rows(restored),
+                 QStringList({"005 already as in the backup", "017 skipped: its backup failed",
+                              "048 already as in the backup", "097 already as in the backup",
+                              "253 already as in the backup"}));
+        sim.stop();
+        for (const QByteArray& line : fileOf(log).mid(logged).split('\n'))
+            QVERIFY2(!line.startsWith("017"), line.constData());
     }
 
     // A backup that is not whole, or was changed after it was made, is refused with the file

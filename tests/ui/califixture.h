@@ -5,8 +5,6 @@
 #include "editorfixture.h"
 #include "editors/calieditor.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QTableWidget>
 
 namespace stelvar::test {
@@ -28,22 +26,6 @@ protected:
     }
     QStringList texts() const { return messages(); }
 
-    // Types into a cell as a user does: chooses it, opens its edit with F2, types and
-    // confirms with Enter. False when the cell cannot be edited.
-    static bool typeInCell(QTableWidget* grid, int row, int column, const QString& text) {
-        grid->setFocus();
-        grid->setCurrentCell(row, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!edit || !grid->isAncestorOf(edit))
-            return false;
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        // The grid takes the text once the edit has closed, after Enter.
-        const QPointer<QLineEdit> open(edit);
-        QTest::keyClick(edit, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return !open || !open->isVisible(); });
-    }
     // Leaves whatever has the focus for the close button, as a click elsewhere does.
     void leave() { child<QPushButton>("closeButton")->setFocus(); }
 };

@@ -9,13 +9,10 @@
 // "transferCancel".
 
 #include "cali/records.h"
-#include "editorbench.h"
-#include "families.h"
+#include "everyeditor.h"
 #include "folders.h"
-#include "infowindow.h"
 #include "link/encodings.h"
 #include "link/scriptexport.h"
-#include "link/seriallink.h"
 #include "mainwindow.h"
 #include "quietoffscreen.h"
 #include "recordfile.h"
@@ -46,78 +43,7 @@
 #include <QTimer>
 
 using namespace stelvar;
-using test::child;
-using test::EditorBench;
-
-namespace {
-
-const QString CancelledWrite =
-    QStringLiteral("Transfer cancelled. The board may hold a partly written parameter set.");
-
-// One board of every family that has an editor.
-void addFamilyRows() {
-    QTest::addColumn<int>("address");
-    const std::pair<const char*, int> boards[] = {
-        {"SensorInterface2 family (ValveHeater2)", 97},
-        {"ValveHeater", 16},
-        {"SensorInterface", 2},
-        {"CaliControl", 48},
-        {"Watchdog", 253},
-    };
-    const EditorFactories editors = builtInEditors();
-    for (const auto& [name, address] : boards)
-        if (editors.count(boardForAddress(address).family))
-            QTest::newRow(name) << address;
-}
-
-int writeCommands(int address) {
-    const BoardRef board = boardForAddress(address);
-    return familyDescriptor(board.family)->writeCommands(board);
-}
-
-// Paces the line like a real one, slower for a board whose full write is short (the watchdog's
-// has seven commands), so that the user can act while the write runs.
-void paceForAWrite(int address) {
-    simulatorBus().setWireBaud(
-        qBound(2000, DefaultWireBaud * writeCommands(address) / 40, DefaultWireBaud));
-}
-
-// "Load" rows of one editor: the file the editor is given, and the message it shows (%1: the
-// file's path; empty: the file loads). flagOffset: an output bit of the family's file.
-void addLoadRows(const char* family, int address, int flagOffset, int otherAddress,
-                 const QString& otherName, const QStringList& messages) {
-    const char* kinds[] = {"another family's, by its name",
-                           "another family's, by its size",
-                           "missing",
-                           "empty",
-                           "directory",
-                           "half a file",
-                           "whole, with bytes beyond"};
-    for (int i = 0; i < int(std::size(kinds)); ++i)
-        QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(family, kinds[i])))
-            << address << flagOffset << otherAddress << otherName << QString::fromLatin1(kinds[i])
-            << messages.value(i);
-}
-
-// The family's read of the board on a link of its own, from image: what an editor holding
-// image takes from the board.
-QByteArray readOnTheSimulator(const FamilyDescriptor& d, const BoardRef& board, QByteArray image) {
-    SerialLink link;
-    link.setPortFactory([](const QString&) { return std::make_unique<SimPort>(simulatorBus()); });
-    Exchange ex(link, *d.profile);
-    ex.setAddress(board.address);
-    ex.portOpen = link.open(SimulatorPortName);
-    if (!d.read(ex, board, image).ok())
-        return {};
-    return image;
-}
-
-QString readFailure(int address) {
-    return QLatin1String(
-        familyDescriptor(boardForAddress(address).family)->profile->serialReadFailed);
-}
-
-} // namespace
+using namespace stelvar::test;
 
 class TestEditors : public QObject {
     Q_OBJECT
@@ -162,9 +88,7 @@ private slots:
         QVERIFY(b.settle());
         QCOMPARE(b.dialogs().texts(), once);
         // Coming back from another window is: it reads, and reports, again.
-        QVERIFY(EditorBench::activate(b.app().infoWindow()));
-        QVERIFY(EditorBench::activate(w));
-        QVERIFY(b.settle());
+        QVERIFY(comeBackTo(b, w));
         QCOMPARE(b.dialogs().texts(), once + once);
     }
 
@@ -174,17 +98,7 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QByteArray>("port");
         QTest::addColumn<QString>("message"); // how the message starts
-        const EditorFactories editors = builtInEditors();
-        const std::pair<const char*, int> boards[] = {
-            {"SensorInterface2 family", 97},
-            {"ValveHeater", 16},
-            {"SensorInterface", 2},
-            {"CaliControl", 48},
-            {"Watchdog", 253},
-        };
-        for (const auto& [name, address] : boards) {
-            if (!editors.count(boardForAddress(address).family))
-                continue;
+        for (const auto& [name, address] : boardsWithEditors()) {
             QTest::addRow("%s, typed port that is not there", name)
                 << address << QByteArray("/dev/ttyNOPE42") << "COMPort choosen/dev/ttyNOPE42 ";
             QTest::addRow("%s, no port chosen", name)
@@ -207,9 +121,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "serialNumberEdit")->text(), QStringLiteral("-----"));
         QVERIFY(EditorBench::commandsTo(address).isEmpty());
         // Coming back from another window tries the port again, and tells it once more.
-        QVERIFY(EditorBench::activate(b.app().infoWindow()));
-        QVERIFY(EditorBench::activate(w));
-        QVERIFY(b.settle());
+        QVERIFY(comeBackTo(b, w));
         QCOMPARE(b.dialogs().texts(), texts + texts);
     }
 
@@ -257,9 +169,7 @@ private slots:
         QCOMPARE(simulatorBus().memory(address).at(5), 'C');
         QVERIFY(revisions->findText(QStringLiteral("T")) >= 0);
         // The next read tells C: the list is the family's again.
-        QVERIFY(EditorBench::activate(b.app().infoWindow()));
-        QVERIFY(EditorBench::activate(w));
-        QVERIFY(b.settle());
+        QVERIFY(comeBackTo(b, w));
         QCOMPARE(revisions->currentText(), QStringLiteral("C"));
         QStringList letters;
         for (int i = 0; i < revisions->count(); ++i)
@@ -286,10 +196,7 @@ private slots:
         QVERIFY(b.dialogs().texts().isEmpty());
         QFile script(scriptFileName(addressText(address)));
         QVERIFY(script.open(QIODevice::ReadOnly));
-        QByteArray expected;
-        for (const QByteArray& c : written.mid(0, written.size() - 1))
-            expected += c + "\r\n";
-        QCOMPARE(script.readAll(), expected);
+        QCOMPARE(script.readAll(), scriptOf(written));
         QCOMPARE(EditorBench::commandsTo(address), QList<QByteArray>{written.last()});
     }
 
@@ -327,10 +234,7 @@ private slots:
             QStringList{"The working folder cannot be written. The script was written to " + path});
         QFile script(path);
         QVERIFY(script.open(QIODevice::ReadOnly));
-        QByteArray expected;
-        for (const QByteArray& c : written.mid(0, written.size() - 1))
-            expected += c + "\r\n";
-        QCOMPARE(script.readAll(), expected);
+        QCOMPARE(script.readAll(), scriptOf(written));
         QCOMPARE(QDir(working.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
@@ -521,9 +425,7 @@ private slots:
         QVERIFY(child<QPushButton>(w, "writeButton")->isEnabled());
         // Coming back to the window opens the port again.
         simulatorBus().setFaults(address, {});
-        QVERIFY(EditorBench::activate(b.app().infoWindow()));
-        QVERIFY(EditorBench::activate(w));
-        QVERIFY(b.settle());
+        QVERIFY(comeBackTo(b, w));
         QVERIFY(w->exchange().portOpen);
         QCOMPARE(b.dialogs().texts().size(), 1);
     }
@@ -539,46 +441,28 @@ private slots:
         QTest::addColumn<QString>("otherName");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString failed = QStringLiteral("Failed to read file %1\n");
-        const QString missing = failed + QStringLiteral("the file does not exist");
-        const QString empty = failed + QStringLiteral("the file is empty");
-        const QString folder = failed + QStringLiteral("the file cannot be read: it is a folder");
-        addLoadRows(
-            "SensorInterface2 family", 97, sensor2::DataSet::SOStrField.offset, 253, "Watchdog.wfg",
-            {failed + "Watchdog.wfg is a Watchdog parameter file (328 bytes); this board "
-                      "takes a SensorInterface2 parameter file (.ssg, 14400 bytes)",
-             failed + "bysize.ssg is a Watchdog parameter file (328 bytes); this board "
-                      "takes a SensorInterface2 parameter file (.ssg, 14400 bytes)",
-             missing, empty, folder, failed + "7200 bytes, a whole parameter file has 14400"});
-        const auto dataSetFile = [&](const char* family, const char* suffix, int size) {
-            const QString takes = QStringLiteral("this board takes a %1 parameter file (.%2, %3 "
-                                                 "bytes)")
-                                      .arg(QLatin1String(family), QLatin1String(suffix))
-                                      .arg(size);
-            return QStringList{
-                "DataSet.ssg is a SensorInterface2 parameter file (14400 bytes); " + takes,
-                QStringLiteral("bysize.%1 is a SensorInterface2 parameter file (14400 bytes); ")
-                        .arg(QLatin1String(suffix)) +
-                    takes};
-        };
-        QStringList valve = dataSetFile("ValveHeater", "vfg", 3600);
+        const QString failed = loadFailed();
+        addLoadRows("SensorInterface2 family", 97, sensor2::DataSet::SOStrField.offset, 253,
+                    "Watchdog.wfg",
+                    QStringList{failed + "Watchdog.wfg is a Watchdog parameter file (328 bytes); "
+                                         "this board takes a SensorInterface2 parameter file "
+                                         "(.ssg, 14400 bytes)",
+                                failed + "bysize.ssg is a Watchdog parameter file (328 bytes); "
+                                         "this board takes a SensorInterface2 parameter file "
+                                         "(.ssg, 14400 bytes)"} +
+                        notAFileMessages() +
+                        QStringList{failed + "7200 bytes, a whole parameter file has 14400"});
         addLoadRows("ValveHeater", 16, valve::ParameterSet::SOStrField.offset, 97, "DataSet.ssg",
-                    {failed + valve[0], failed + valve[1], missing, empty, folder,
-                     failed + "1800 bytes, a whole parameter file has 3600"});
-        QStringList sensor = dataSetFile("SensorInterface", "sfg", 5136);
+                    loadMessages("ValveHeater", "vfg", 3600));
         addLoadRows("SensorInterface", 2, sensor::ParameterSet::SOStrField.offset, 97,
-                    "DataSet.ssg",
-                    {failed + sensor[0], failed + sensor[1], missing, empty, folder,
-                     failed + "2568 bytes, a whole parameter file has 5136"});
+                    "DataSet.ssg", loadMessages("SensorInterface", "sfg", 5136));
         // The CaliControl editor says the file system's texts.
         addLoadRows("CaliControl", 48, cali::CaliParameters::SOStrField.offset, 97, "DataSet.ssg",
-                    dataSetFile("CaliControl", "afg", 2216) +
+                    dataSetFileMessages("CaliControl", "afg", 2216) +
                         QStringList{"No such file or directory", "Read past end of file",
                                     "%1 is a directory", "Read past end of file"});
-        QStringList watchdog = dataSetFile("Watchdog", "wfg", 328);
         addLoadRows("Watchdog", 253, watchdog::ParameterSet::SOStrField.offset, 97, "DataSet.ssg",
-                    {failed + watchdog[0], failed + watchdog[1], missing, empty, folder,
-                     failed + "164 bytes, a whole parameter file has 328"});
+                    loadMessages("Watchdog", "wfg", 328));
     }
     void loadTakesOnlyAWholeFileOfItsFamily() {
         QFETCH(int, address);

@@ -1,51 +1,22 @@
 // The SensorInterface2-family editor's window on real widgets: layout by board type, the
 // heater, PID and analog fields and how they are taken, selectors, outputs and locales.
 
-#include "bytes.h"
-#include "numbers.h"
 #include "sensor2/model.h"
 #include "sensor2/transfer.h"
 #include "sensor2fixture.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <map>
 
 using namespace stelvar;
 using namespace stelvar::sensor2;
-
-namespace {
-
-// A value of a heater loop by its field name.
-double heatField(const HeaterLoop& hs, const QString& name) {
-    static const std::map<QString, float HeaterLoop::*> floats{
-        {"SetTemp", &HeaterLoop::SetTemp},
-        {"FastControlBorderHi", &HeaterLoop::FastControlBorderHi},
-        {"MidControlBorderLo", &HeaterLoop::MidControlBorderLo},
-        {"KPKeil", &HeaterLoop::KPKeil},
-        {"KIKeil", &HeaterLoop::KIKeil},
-        {"KDKeil", &HeaterLoop::KDKeil}};
-    static const std::map<QString, qint32 HeaterLoop::*> ints{{"StepFast", &HeaterLoop::StepFast},
-                                                              {"Step", &HeaterLoop::Step},
-                                                              {"DeltaMid", &HeaterLoop::DeltaMid},
-                                                              {"DeltaInt", &HeaterLoop::DeltaInt}};
-    if (const auto f = floats.find(name); f != floats.end())
-        return double(hs.*(f->second));
-    if (const auto i = ints.find(name); i != ints.end())
-        return hs.*(i->second);
-    qFatal("unknown field %s", qPrintable(name));
-}
-
-} // namespace
 
 class TestSensor2Editor : public test::Sensor2Fixture {
     Q_OBJECT
@@ -408,16 +379,7 @@ void TestSensor2Editor::analogCells() {
     auto* grid = child<QTableWidget>("analogGrid");
     child<QTabWidget>("tabs")->setCurrentWidget(child("analogTab"));
     // The user edits the cell and confirms it with Enter.
-    grid->setFocus();
-    grid->setCurrentCell(1, column);
-    grid->editItem(grid->item(1, column));
-    QPointer<QLineEdit> cellEdit = grid->viewport()->findChild<QLineEdit*>();
-    QVERIFY(cellEdit);
-    QCOMPARE(QApplication::focusWidget(), cellEdit);
-    cellEdit->selectAll();
-    QTest::keyClicks(cellEdit, typed);
-    QTest::keyClick(cellEdit, Qt::Key_Return);
-    QTRY_VERIFY(!cellEdit || !cellEdit->isVisible()); // the grid commits it a moment later
+    QVERIFY(typeInCell(grid, 1, column, typed));
 
     const AnalogChannel& after = w->model().dataSets[0].AnalogSet[1];
     const int values[] = {0, 0, after.Range, after.SF, after.Average};
@@ -561,24 +523,11 @@ void TestSensor2Editor::selectorsFollowTheHandedOverBoard() {
     choose(address);
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(settle());
-    // The selectors, their labels and the edits all show the data set and loop the window
-    // edits.
-    const auto showsCurrent = [&](int b, int h) {
-        QCOMPARE(w->model().boardIndex, b);
-        QCOMPARE(w->model().heater, h);
-        QCOMPARE(child<Selector>("boardIndexSelector")->value(), b);
-        QCOMPARE(edit("boardIndexEdit")->text(), QString::number(b));
-        QCOMPARE(heat->value(), h);
-        QCOMPARE(child<QLabel>("heaterNumber")->text(), QString::number(h));
-        const HeaterLoop& hs = w->model().loop(b, h);
-        QCOMPARE(child<QLabel>("heaterName")->text(), fromBytes(hs.Name));
-        QCOMPARE(edit("pidSetPointEdit")->text(), formatFixed(hs.SetTemp, 2));
-    };
-    showsCurrent(board, heater);
+    showsBoardAndHeater(board, heater);
     if (QTest::currentTestFailed())
         return;
     QTest::keyClick(child<Selector>(qPrintable(selector)), Qt::Key_Down);
-    showsCurrent(boardAfter, heaterAfter);
+    showsBoardAndHeater(boardAfter, heaterAfter);
 }
 
 void TestSensor2Editor::strayKeyReleaseTakesNothing_data() {

@@ -240,7 +240,7 @@ void CaliEditor::viewChosen() {
     fill();
 }
 
-void CaliEditor::asDeltaClicked() {
+void CaliEditor::asDeltaToggled() {
     m.asDelta = m_asDeltaBox->isChecked();
     fill();
 }

@@ -82,7 +82,7 @@ private:
     void takeSoBits();
     void takeScBits();
     void viewChosen();
-    void asDeltaClicked();
+    void asDeltaToggled();
     void revisionChosen(char revision);
 
     // Buttons and the address selector

@@ -403,7 +403,7 @@ void CaliEditor::bindInputs() {
 
     for (QRadioButton* b : {m_unitsButton, m_percentButton, m_digitButton})
         takeToggle(b, [this] { viewChosen(); });
-    takeToggle(m_asDeltaBox, [this] { asDeltaClicked(); });
+    takeToggle(m_asDeltaBox, [this] { asDeltaToggled(); });
 
     takeInputWhen(m_serial->serialEdit(), TakeInputOn::LeaveEnterOrTab,
                   [this] { takeSerialNumber(); });

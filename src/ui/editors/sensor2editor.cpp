@@ -411,7 +411,7 @@ void Sensor2Editor::sendUvSetPoint() {
                 });
 }
 
-void Sensor2Editor::deltaModeClicked() {
+void Sensor2Editor::deltaModeToggled() {
     m_deltaMode = m_deltaModeBox->isChecked();
     fill();
 }

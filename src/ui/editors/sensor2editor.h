@@ -98,7 +98,7 @@ private:
     void exportScript();
     void writeSerialNumber();
     void sendUvSetPoint();
-    void deltaModeClicked();
+    void deltaModeToggled();
     void sensorTypeChosen(int index);
     void revisionChosen(char revision);
 

@@ -227,7 +227,7 @@ QWidget* Sensor2Editor::buildHeatersTab() {
     auto* band = new BorderBand(inputs);
     m_deltaModeBox = new QCheckBox(QStringLiteral("Edit Values as delta to Setpoint"));
     m_deltaModeBox->setObjectName(QStringLiteral("deltaModeBox"));
-    takeToggle(m_deltaModeBox, [this] { deltaModeClicked(); });
+    takeToggle(m_deltaModeBox, [this] { deltaModeToggled(); });
     band->addAbove(m_deltaModeBox);
     // Top to bottom; the set-point row sits between the upper and the lower borders.
     const struct {

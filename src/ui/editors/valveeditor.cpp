@@ -203,18 +203,18 @@ void ValveEditor::showLoop(int loop) {
     fill();
 }
 
-void ValveEditor::deltaModeClicked() {
+void ValveEditor::deltaModeToggled() {
     m.set.Delta = m_deltaModeBox->isChecked();
     fill();
 }
 
-void ValveEditor::noHysteresisClicked() {
+void ValveEditor::noHysteresisToggled() {
     m.currentLoop().AllowHyst = m_noHysteresisBox->isChecked();
     m.holdsDefaults = false;
     fill();
 }
 
-void ValveEditor::usePidClicked() {
+void ValveEditor::usePidToggled() {
     m.currentLoop().UsePID = m_usePidBox->isChecked();
     m.holdsDefaults = false;
     fill();

@@ -85,9 +85,9 @@ private:
     void takeGainWhileTyping(QLineEdit* edit);
     void takeOutputs();
     void showLoop(int loop);
-    void deltaModeClicked();
-    void noHysteresisClicked();
-    void usePidClicked();
+    void deltaModeToggled();
+    void noHysteresisToggled();
+    void usePidToggled();
     void revisionChosen(char revision);
 
     // Buttons

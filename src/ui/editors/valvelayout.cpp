@@ -356,9 +356,9 @@ void ValveEditor::bindInputs() {
     for (QLineEdit* e : std::as_const(m_gainEdits))
         takeInputWhen(e, TakeInputOn::OtherKey, [this, e] { takeGainWhileTyping(e); });
 
-    takeToggle(m_deltaModeBox, [this] { deltaModeClicked(); });
-    takeToggle(m_noHysteresisBox, [this] { noHysteresisClicked(); });
-    takeToggle(m_usePidBox, [this] { usePidClicked(); });
+    takeToggle(m_deltaModeBox, [this] { deltaModeToggled(); });
+    takeToggle(m_noHysteresisBox, [this] { noHysteresisToggled(); });
+    takeToggle(m_usePidBox, [this] { usePidToggled(); });
     connect(m_so, &OutputPanel::bitsChanged, this, &ValveEditor::takeOutputs);
     connect(m_so->sendButton(), &QPushButton::clicked, this, &ValveEditor::sendOutputs);
     connect(m_serial, &SerialPanel::revisionChosen, this, &ValveEditor::revisionChosen);
