@@ -86,6 +86,8 @@ private slots:
     void everyEditorHasCompareAndHistory();
     void writeIsRecorded_data();
     void writeIsRecorded();
+    void recordNamesTheBoardByItsOwnSerialNumber_data();
+    void recordNamesTheBoardByItsOwnSerialNumber();
     void historyWindowLoadsAndSaves();
     void unwritableHistoryIsToldOnce();
     void traceSavedAsFile();
@@ -400,6 +402,37 @@ void TestCompareAndHistory::historyWindowLoadsAndSaves() {
                          "\nthe file does not exist"});
     QCOMPARE(w->parameterImage(), defaults);
     h->close();
+}
+
+// A serial number typed into the window is the board's only once "write SN+Rev" has sent it:
+// a write before that is recorded under the number the board told, so that the board's own
+// history lists it.
+void TestCompareAndHistory::recordNamesTheBoardByItsOwnSerialNumber_data() {
+    QTest::addColumn<int>("address");
+    for (int address : {97, 16, 2, 48, 253})
+        QTest::addRow("%03d", address) << address;
+}
+void TestCompareAndHistory::recordNamesTheBoardByItsOwnSerialNumber() {
+    QFETCH(int, address);
+    EditorWindow* w = m_bench->open(address);
+    QVERIFY(w);
+    const QByteArray own = "S" + QByteArray::number(address).rightJustified(3, '0') + "0";
+    QVERIFY(EditorBench::type(w, "serialNumberEdit", QStringLiteral("N7777")));
+    const auto newest = [&] { return historyOf(address).value(0); };
+
+    QVERIFY(m_bench->click(w, "writeButton"));
+    QCOMPARE(newest().kind, WriteKind::Full);
+    QCOMPARE(newest().status, Status::Ok);
+    QCOMPARE(newest().serialNumber, own);
+    QCOMPARE(historyOf(address, own).size(), 1);
+
+    QVERIFY(m_bench->click(w, "serialWriteButton"));
+    QCOMPARE(newest().kind, WriteKind::SerialNumber);
+    QCOMPARE(newest().serialNumber, QByteArray("N7777"));
+    QVERIFY(m_bench->click(w, "writeButton"));
+    QCOMPARE(newest().kind, WriteKind::Full);
+    QCOMPARE(newest().serialNumber, QByteArray("N7777"));
+    QCOMPARE(historyOf(address, "N7777").size(), 2);
 }
 
 void TestCompareAndHistory::unwritableHistoryIsToldOnce() {

@@ -373,6 +373,7 @@ void CaliEditor::readSerialNumberOfNewBoard() {
             if (m.catalogNumber != board)
                 return;
             serialNumberRead(read->serial.serial, read->revision);
+            rememberBoardIdentity(read->serial.outcome.ok());
         });
 }
 

@@ -213,6 +213,7 @@ void EditorWindow::runActivation() {
         // of the one before.
         m_baseline.reset();
         m_undoSteps.clear();
+        m_boardIdentity.reset();
     }
     m_app.setPortOwner(this);
     beginActivation(fresh);
@@ -243,6 +244,7 @@ void EditorWindow::runActivation() {
             return;
         showOutcome(outcome);
         serialNumberRead(read->serial.serial, read->revision);
+        rememberBoardIdentity(read->serial.outcome.ok());
         emit activationEnded();
     });
 }
@@ -290,39 +292,41 @@ LinkJob* EditorWindow::runTransfer(const Transfer& transfer, Work work, Done don
         m_transferBar->showProgress(transfer.title, job);
     QElapsedTimer clock;
     clock.start();
-    connect(job, &LinkJob::finished, this,
-            [this, job, transfer, clock, done = std::move(done)](const Outcome& outcome) {
-                const qint64 elapsed = clock.elapsed();
-                m_transfer = nullptr;
-                if (m_transferBar)
-                    m_transferBar->hideProgress();
-                // A write is recorded however it ended, also when the window went away.
-                // It keeps the message the user is told of its end (a cancel's, or the
-                // lost port's said on the way).
-                std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {});
-                if (write)
-                    recordWrite(
-                        write->record, write->image, outcome,
-                        recordedMessage(outcome, transfer.cancelledText, job->reportedTexts()));
-                if (job->isAbandoned())
-                    return;
-                // The set written is the board's now; what the user changed meanwhile shows
-                // as changed.
-                if (write && outcome.ok() && transfer.kind == TransferKind::Write)
-                    takeAsBaseline(write->image, "write");
-                if (outcome.wasCancelled()) {
-                    if (!transfer.cancelledText.isEmpty())
-                        showMessage(infoMessage(transfer.cancelledText));
-                } else {
-                    showOutcome(outcome);
-                }
-                if (done)
-                    done(outcome);
-                if (outcome.ok() && transfer.kind == TransferKind::Read)
-                    takeAsBaseline(parameterImage(), "read");
-                showTransferEnd(transfer, job, outcome, elapsed);
-                emit transferEnded(outcome);
-            });
+    connect(
+        job, &LinkJob::finished, this,
+        [this, job, transfer, clock, done = std::move(done)](const Outcome& outcome) {
+            const qint64 elapsed = clock.elapsed();
+            m_transfer = nullptr;
+            if (m_transferBar)
+                m_transferBar->hideProgress();
+            // A write is recorded however it ended, also when the window went away.
+            // It keeps the message the user is told of its end (a cancel's, or the
+            // lost port's said on the way).
+            std::optional<PendingWrite> write = std::exchange(m_pendingWrite, {});
+            if (write)
+                recordWrite(write->record, write->image, outcome,
+                            recordedMessage(outcome, transfer.cancelledText, job->reportedTexts()));
+            if (job->isAbandoned())
+                return;
+            // The set written is the board's now; what the user changed meanwhile shows
+            // as changed.
+            if (write && outcome.ok() && transfer.kind == TransferKind::Write)
+                takeAsBaseline(write->image, "write");
+            if (write && outcome.ok() && write->record.kind == WriteKind::SerialNumber)
+                m_boardIdentity = BoardIdentity{write->record.serialNumber, write->record.revision};
+            if (outcome.wasCancelled()) {
+                if (!transfer.cancelledText.isEmpty())
+                    showMessage(infoMessage(transfer.cancelledText));
+            } else {
+                showOutcome(outcome);
+            }
+            if (done)
+                done(outcome);
+            if (outcome.ok() && transfer.kind == TransferKind::Read)
+                takeAsBaseline(parameterImage(), "read");
+            showTransferEnd(transfer, job, outcome, elapsed);
+            emit transferEnded(outcome);
+        });
     return job;
 }
 
@@ -335,8 +339,15 @@ LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work w
     HistoryRecord& r = write.record;
     r.port = fromBytes(m_app.settings.portName);
     r.address = board.address;
-    r.serialNumber = boardSerialNumber();
-    r.revision = boardRevision();
+    // A write of the serial number names the board by the new one; any other write by the
+    // one the board told, where it told one.
+    if (kind == WriteKind::SerialNumber || !m_boardIdentity) {
+        r.serialNumber = boardSerialNumber();
+        r.revision = boardRevision();
+    } else {
+        r.serialNumber = m_boardIdentity->serialNumber;
+        r.revision = m_boardIdentity->revision;
+    }
     r.family = QLatin1String(m_family.name);
     r.boardType = board.boardType;
     r.boardIndex = testSet;
@@ -351,6 +362,13 @@ LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work w
     if (job)
         m_pendingWrite = std::move(write);
     return job;
+}
+
+void EditorWindow::rememberBoardIdentity(bool told) {
+    if (told)
+        m_boardIdentity = BoardIdentity{boardSerialNumber(), boardRevision()};
+    else
+        m_boardIdentity.reset();
 }
 
 void EditorWindow::recordWrite(const HistoryRecord& pending, const QByteArray& image,

@@ -137,6 +137,9 @@ protected:
     // The serial number the activation read ("-----" when the read failed) and the revision
     // (as the board told it, else as revisionBeforeRead() gave it).
     virtual void serialNumberRead(const QByteArray& serial, char revision) = 0;
+    // After serialNumberRead: what the editor now holds is what the board told (told), or the
+    // board's own number is not known (the read failed).
+    void rememberBoardIdentity(bool told);
     virtual char revisionBeforeRead() const { return '\0'; }
 
     // A transfer: the transfer bar shows its progress (commands done of `commands`) with a
@@ -267,6 +270,14 @@ private:
         QByteArray image;
     };
     std::optional<PendingWrite> m_pendingWrite;
+    // The serial number and revision the board itself last told (or was given by a write of
+    // them): a write's record names the board by these, not by a number typed into the
+    // window and not yet written.
+    struct BoardIdentity {
+        QByteArray serialNumber;
+        char revision = '\0';
+    };
+    std::optional<BoardIdentity> m_boardIdentity;
     // The set as last written, saved, loaded or read, for the changed marker.
     struct Baseline {
         QByteArray image;
