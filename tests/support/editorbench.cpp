@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 namespace stelvar::test {
@@ -90,6 +92,22 @@ bool EditorBench::type(QWidget* editor, const char* name, const QString& text, c
     else if (how == QLatin1String("leave"))
         child<QPushButton>(editor, "closeButton")->setFocus();
     return true;
+}
+
+bool EditorBench::typeInCell(QTableWidget* grid, int row, int column, const QString& text,
+                             const QString& how) {
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit || !grid->isAncestorOf(edit))
+        return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    // The grid takes the text once the edit has closed.
+    const QPointer<QLineEdit> open(edit);
+    QTest::keyClick(edit, how == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    return QTest::qWaitFor([&] { return !open || !open->isVisible(); });
 }
 
 QList<QByteArray> EditorBench::commandsTo(int address) {

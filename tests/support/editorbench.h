@@ -15,6 +15,7 @@
 #include <memory>
 
 class QLineEdit;
+class QTableWidget;
 
 namespace stelvar::test {
 
@@ -44,6 +45,11 @@ public:
     // leaves the edit ("leave") or neither ("keys"). False when the edit does not take input.
     static bool type(QWidget* editor, const char* edit, const QString& text,
                      const QString& how = QStringLiteral("enter"));
+    // Types into a grid's cell as a user does: chooses it, opens its edit with F2, types and
+    // confirms with Enter ("enter") or goes on with Tab ("tab"). False when the cell cannot
+    // be edited.
+    static bool typeInCell(QTableWidget* grid, int row, int column, const QString& text,
+                           const QString& how = QStringLiteral("enter"));
 
     // What the simulated board at address heard, in order.
     static QList<QByteArray> commandsTo(int address);

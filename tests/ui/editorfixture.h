@@ -55,21 +55,8 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     void clickBox(const char* name) { clickBox(child<QCheckBox>(name)); }
-    // Types into a cell as a user does: chooses it, opens its edit with F2, types and
-    // confirms with Enter. False when the cell cannot be edited.
     static bool typeInCell(QTableWidget* grid, int row, int column, const QString& text) {
-        grid->setFocus();
-        grid->setCurrentCell(row, column);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!edit || !grid->isAncestorOf(edit))
-            return false;
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        // The grid takes the text once the edit has closed, after Enter.
-        const QPointer<QLineEdit> open(edit);
-        QTest::keyClick(edit, Qt::Key_Return);
-        return QTest::qWaitFor([&] { return !open || !open->isVisible(); });
+        return EditorBench::typeInCell(grid, row, column, text);
     }
 
     // The board chooser, opened from the main window, with the board at address picked.

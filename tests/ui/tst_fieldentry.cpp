@@ -39,22 +39,6 @@ struct Target {
     }
 };
 
-// Types into a grid's cell as a user does: chooses it, opens its edit with F2, types and
-// confirms with Enter or goes on with Tab. False when the cell cannot be edited.
-bool typeInCell(QTableWidget* grid, int row, int column, const QString& text, const QString& how) {
-    grid->setFocus();
-    grid->setCurrentCell(row, column);
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!edit || !grid->isAncestorOf(edit))
-        return false;
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    const QPointer<QLineEdit> open(edit);
-    QTest::keyClick(edit, how == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
-    return QTest::qWaitFor([&] { return !open || !open->isVisible(); });
-}
-
 } // namespace
 
 class TestFieldEntry : public QObject {
@@ -83,7 +67,8 @@ bool TestFieldEntry::typeInto(QWidget* editor, const QString& where, const QStri
     const Target t = Target::parse(where);
     if (t.grid.isEmpty())
         return EditorBench::type(editor, qPrintable(t.edit), text, how);
-    return typeInCell(child<QTableWidget>(editor, qPrintable(t.grid)), t.row, t.column, text, how);
+    return EditorBench::typeInCell(child<QTableWidget>(editor, qPrintable(t.grid)), t.row, t.column,
+                                   text, how);
 }
 
 QString TestFieldEntry::shown(QWidget* editor, const QString& where) const {
