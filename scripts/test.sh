@@ -21,4 +21,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$
     -DSTELVAR_SANITIZE=ON -DSTELVAR_WERROR=ON -DSTELVAR_PCH=ON >/dev/null
 cmake --build "$build"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+# Most suites wait on paced lines and windows for much of their time: three at once keep
+# both cores busy.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j3
