@@ -372,8 +372,7 @@ void CaliEditor::readSerialNumberOfNewBoard() {
         [this, read, board = m.catalogNumber](const Outcome&) {
             if (m.catalogNumber != board)
                 return;
-            serialNumberRead(read->serial.serial, read->revision);
-            rememberBoardIdentity(read->serial.outcome.ok());
+            takeSerialNumberRead(read->serial, read->revision);
         });
 }
 

@@ -243,8 +243,7 @@ void EditorWindow::runActivation() {
         if (job->isAbandoned())
             return;
         showOutcome(outcome);
-        serialNumberRead(read->serial.serial, read->revision);
-        rememberBoardIdentity(read->serial.outcome.ok());
+        takeSerialNumberRead(read->serial, read->revision);
         emit activationEnded();
     });
 }
@@ -364,8 +363,9 @@ LinkJob* EditorWindow::runWrite(WriteKind kind, const Transfer& transfer, Work w
     return job;
 }
 
-void EditorWindow::rememberBoardIdentity(bool told) {
-    if (told)
+void EditorWindow::takeSerialNumberRead(const SerialNumberRead& read, char revision) {
+    serialNumberRead(read.serial, revision);
+    if (read.outcome.ok())
         m_boardIdentity = BoardIdentity{boardSerialNumber(), boardRevision()};
     else
         m_boardIdentity.reset();

@@ -38,6 +38,7 @@ class QPushButton;
 
 namespace stelvar {
 
+struct SerialNumberRead;
 class StelvarApp;
 class TraceView;
 class TransferBar;
@@ -137,9 +138,9 @@ protected:
     // The serial number the activation read ("-----" when the read failed) and the revision
     // (as the board told it, else as revisionBeforeRead() gave it).
     virtual void serialNumberRead(const QByteArray& serial, char revision) = 0;
-    // After serialNumberRead: what the editor now holds is what the board told (told), or the
-    // board's own number is not known (the read failed).
-    void rememberBoardIdentity(bool told);
+    // Hands a serial-number read of the board to serialNumberRead and keeps what the board
+    // told as its identity for the records of later writes (none when the read failed).
+    void takeSerialNumberRead(const SerialNumberRead& read, char revision);
     virtual char revisionBeforeRead() const { return '\0'; }
 
     // A transfer: the transfer bar shows its progress (commands done of `commands`) with a
